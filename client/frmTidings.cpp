@@ -1,0 +1,712 @@
+#include "frmTidings.h"
+
+#include "codepage.h"
+#include "configentry.h"
+#include "identity.h"
+#include "messagestore.h"
+#include "modTidings.h"
+#include "toolicons.h"
+#include "trayicons.h"
+#include "twips.h"
+#include "windowutils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUdpSocket>
+
+namespace {
+// Client-area measures of the window, in twips.
+constexpr int kWidth = 8520;
+constexpr int kInner = kWidth - 300;
+constexpr int kOutTop = 60, kOutHeight = 3420;
+constexpr int kIncTopAdmin = 3540, kIncTopClient = 60, kIncHeight = 2880;
+// Outer heights of the window in the two modes.
+constexpr int kHeightAdmin = 7275, kHeightClient = 3510;
+
+void setTwipsGeometry(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips::toPx(left, top, width, height));
+}
+
+void hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void normalPointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), m(mod)
+{
+    setObjectName(QStringLiteral("frmTidings"));
+    setWindowTitle(QStringLiteral("Tidings"));
+    m.frmTidings = this;
+    today = [] { return QDate::currentDate(); };
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("frmTidingsClient"));
+    setCentralWidget(central);
+
+    buildMenus();
+    buildFrames();
+    buildToolBar();
+    buildShortcuts();
+
+    imgAdmin = new QLabel(central);
+    imgAdmin->setObjectName(QStringLiteral("imgAdmin"));
+    imgAdmin->setPixmap(TrayIcons::Admin().pixmap(32, 32));
+    imgAdmin->hide();
+    imgClient = new QLabel(central);
+    imgClient->setObjectName(QStringLiteral("imgClient"));
+    imgClient->setPixmap(TrayIcons::Client().pixmap(32, 32));
+    imgClient->hide();
+
+    timFlash = new QTimer(this);
+    timFlash->setObjectName(QStringLiteral("timFlash"));
+    timFlash->setInterval(1000);
+    connect(timFlash, &QTimer::timeout, this, &frmTidings::timFlash_Timer);
+
+    winSock = new QUdpSocket(this);
+    winSock->setObjectName(QStringLiteral("winSock"));
+    connect(winSock, &QUdpSocket::readyRead, this, &frmTidings::winSock_DataArrival);
+
+    placeForMode(true);
+}
+
+frmTidings::~frmTidings()
+{
+    RemoveNotifyIcon();
+}
+
+QToolButton* frmTidings::toolButton(const char* name, const QString& tip, const QIcon& icon)
+{
+    auto* b = new QToolButton(picToolBar);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(tip);
+    b->setIcon(icon);
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(false);
+    b->setFixedSize(26, 26);
+    b->setFocusPolicy(Qt::NoFocus);
+    picToolBar->layout()->addWidget(b);
+    return b;
+}
+
+void frmTidings::buildMenus()
+{
+    auto action = [this](QMenu* menu, const char* name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileNew = action(mnuFile, "mnuFileNew", QStringLiteral("&New Message"));
+    mnuFileOpen = action(mnuFile, "mnuFileOpen", QStringLiteral("&Open Message"));
+    mnuFileSave = action(mnuFile, "mnuFileSave", QStringLiteral("&Save Message"));
+    mnuFilePrint = action(mnuFile, "mnuFilePrint", QStringLiteral("&Print Message"));
+    mnuFile->addSeparator();
+    mnuFileSchedule = action(mnuFile, "mnuFileSchedule", QStringLiteral("&Message Scheduler"));
+    mnuFileSetup = action(mnuFile, "mnuFileSetup", QStringLiteral("System Configuration"));
+    mnuFile->addSeparator();
+    mnuFileExit = action(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
+
+    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEditCut = action(mnuEdit, "mnuEditCut", QStringLiteral("Cu&t Text"));
+    mnuEditCopy = action(mnuEdit, "mnuEditCopy", QStringLiteral("&Copy Text"));
+    mnuEditPaste = action(mnuEdit, "mnuEditPaste", QStringLiteral("&Paste Text"));
+    mnuEditDelete = action(mnuEdit, "mnuEditDelete", QStringLiteral("&Delete Text"));
+    mnuEdit->addSeparator();
+    mnuEditClear = action(mnuEdit, "mnuEditClear", QStringLiteral("Clear &All Text"));
+
+    mnuFormat = menuBar()->addMenu(QStringLiteral("F&ormat"));
+    mnuFormat->setObjectName(QStringLiteral("mnuFormat"));
+    mnuFormatBold = action(mnuFormat, "mnuFormatBold", QStringLiteral("Set Text &Bold"));
+    mnuFormatItalic = action(mnuFormat, "mnuFormatItalic", QStringLiteral("Set Text &Italic"));
+    mnuFormatUnderline = action(mnuFormat, "mnuFormatUnderline", QStringLiteral("Set Text &Underline"));
+    mnuFormat->addSeparator();
+    mnuFormatLeft = action(mnuFormat, "mnuFormatLeft", QStringLiteral("Align Text &Left"));
+    mnuFormatCenter = action(mnuFormat, "mnuFormatCenter", QStringLiteral("Align Text &Center"));
+    mnuFormatRight = action(mnuFormat, "mnuFormatRight", QStringLiteral("Align Text &Right"));
+    mnuFormat->addSeparator();
+    mnuFontSize = mnuFormat->addMenu(QStringLiteral("&Font Size..."));
+    mnuFontSize->setObjectName(QStringLiteral("mnuFontSize"));
+    for (QAction* a : {mnuFormatBold, mnuFormatItalic, mnuFormatUnderline, mnuFormatLeft, mnuFormatCenter,
+                       mnuFormatRight})
+        a->setCheckable(true);
+    const char* sizes[] = {"1&0", "1&2", "1&4", "1&8", "&24"};
+    for (const char* s : sizes) {
+        QAction* a = mnuFontSize->addAction(QLatin1String(s));
+        a->setObjectName(QStringLiteral("mnuFontSize") + QString(QLatin1String(s)).remove(QLatin1Char('&')));
+        a->setCheckable(true);
+        mnuFontSizes.append(a);
+    }
+
+    // Top-level entries that act directly.
+    mnuDefault = menuBar()->addAction(QStringLiteral("&User Defaults"));
+    mnuDefault->setObjectName(QStringLiteral("mnuDefault"));
+    mnuSendMsg = menuBar()->addAction(QStringLiteral("&Send Message"));
+    mnuSendMsg->setObjectName(QStringLiteral("mnuSendMsg"));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpHelp = action(mnuHelp, "mnuHelpHelp", QStringLiteral("&Help"));
+    mnuHelpAbout = action(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
+
+    connect(mnuFileExit, &QAction::triggered, this, &frmTidings::cmdExit_Click);
+    connect(mnuHelpHelp, &QAction::triggered, this, [this] {
+        WindowUtils::OpenBrowser(this, Text::JoinPath(m.gsDataPath, QStringLiteral("Tidings.htm")));
+    });
+    // The schedule editor, the console, the defaults dialog and the about box come with their windows.
+    for (QAction* a : {mnuFileSchedule, mnuFileSetup, mnuDefault, mnuHelpAbout})
+        a->setEnabled(false);
+}
+
+void frmTidings::buildFrames()
+{
+    QWidget* central = centralWidget();
+
+    fraOutMsg = new QGroupBox(QStringLiteral("Outgoing Message"), central);
+    fraOutMsg->setObjectName(QStringLiteral("fraOutMsg"));
+    setTwipsGeometry(fraOutMsg, 60, kOutTop, kWidth - 120, kOutHeight);
+
+    picToolBar = new QWidget(fraOutMsg);
+    picToolBar->setObjectName(QStringLiteral("picToolBar"));
+    auto* bar = new QHBoxLayout(picToolBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(1);
+    setTwipsGeometry(picToolBar, 90, 270, kInner, 420);
+
+    txtMsgOut = new QTextEdit(fraOutMsg);
+    txtMsgOut->setObjectName(QStringLiteral("txtMsgOut"));
+    txtMsgOut->setAcceptRichText(true);
+    setTwipsGeometry(txtMsgOut, 90, 750, kInner, 2280);
+
+    lblPopUpMsg = new QLabel(fraOutMsg);
+    lblPopUpMsg->setObjectName(QStringLiteral("lblPopUpMsg"));
+    lblPopUpMsg->setFrameShape(QFrame::NoFrame);
+    setTwipsGeometry(lblPopUpMsg, 90, 3075, kInner, 270);
+
+    fraIncMsg = new QGroupBox(QStringLiteral("Incoming Message"), central);
+    fraIncMsg->setObjectName(QStringLiteral("fraIncMsg"));
+
+    txtMsgIn = new QTextEdit(fraIncMsg);
+    txtMsgIn->setObjectName(QStringLiteral("txtMsgIn"));
+    txtMsgIn->setReadOnly(true);
+    setTwipsGeometry(txtMsgIn, 90, 270, kInner, 2070);
+
+    // The list of received messages is the store behind the viewer; it is not shown.
+    lvMsg = new QTreeWidget(fraIncMsg);
+    lvMsg->setObjectName(QStringLiteral("lvMsg"));
+    lvMsg->setRootIsDecorated(false);
+    lvMsg->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvMsg->hide();
+
+    constexpr int rowTop = 2430, rowHeight = 345;
+    cmdMsgBwd = new QPushButton(QStringLiteral("<"), fraIncMsg);
+    cmdMsgBwd->setObjectName(QStringLiteral("cmdMsgBwd"));
+    cmdMsgBwd->setToolTip(QStringLiteral(" Previous Message "));
+    setTwipsGeometry(cmdMsgBwd, 90, rowTop, 450, rowHeight);
+    lblMsgCnt = new QLabel(fraIncMsg);
+    lblMsgCnt->setObjectName(QStringLiteral("lblMsgCnt"));
+    lblMsgCnt->setAlignment(Qt::AlignCenter);
+    setTwipsGeometry(lblMsgCnt, 570, rowTop, 1830, rowHeight);
+    cmdMsgFwd = new QPushButton(QStringLiteral(">"), fraIncMsg);
+    cmdMsgFwd->setObjectName(QStringLiteral("cmdMsgFwd"));
+    cmdMsgFwd->setToolTip(QStringLiteral(" Next Message "));
+    setTwipsGeometry(cmdMsgFwd, 2430, rowTop, 450, rowHeight);
+    cmdMsgDelete = new QPushButton(QStringLiteral("&Delete"), fraIncMsg);
+    cmdMsgDelete->setObjectName(QStringLiteral("cmdMsgDelete"));
+    cmdMsgDelete->setToolTip(QStringLiteral(" Delete Message "));
+    setTwipsGeometry(cmdMsgDelete, 2970, rowTop, 960, rowHeight);
+    lblMsgUser = new QLabel(fraIncMsg);
+    lblMsgUser->setObjectName(QStringLiteral("lblMsgUser"));
+    lblMsgUser->setFrameShape(QFrame::NoFrame);
+    setTwipsGeometry(lblMsgUser, 4050, rowTop, 3120, rowHeight);
+    cmdExit = new QPushButton(QStringLiteral("E&xit"), fraIncMsg);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setToolTip(QStringLiteral(" Exit "));
+    setTwipsGeometry(cmdExit, 90 + kInner - 960, rowTop, 960, rowHeight);
+    for (QPushButton* b : {cmdMsgBwd, cmdMsgFwd, cmdMsgDelete})
+        b->setEnabled(false);
+    connect(cmdExit, &QPushButton::clicked, this, &frmTidings::cmdExit_Click);
+}
+
+void frmTidings::buildToolBar()
+{
+    using ToolIcons::Glyph;
+    QStyle* st = style();
+    auto gap = [this] { picToolBar->layout()->addItem(new QSpacerItem(6, 1, QSizePolicy::Fixed)); };
+    cmdNew = toolButton("cmdNew", QStringLiteral(" Create New Message "), st->standardIcon(QStyle::SP_FileIcon));
+    cmdOpen = toolButton("cmdOpen", QStringLiteral(" Open Message "), st->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdSave = toolButton("cmdSave", QStringLiteral(" Save Message "), st->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdPrint = toolButton("cmdPrint", QStringLiteral(" Print Current Message "), Glyph(QStringLiteral("\u2399")));
+    gap();
+    cmdSchedule = toolButton("cmdSchedule", QStringLiteral(" Message Scheduler "), Glyph(QStringLiteral("\u25F7")));
+    cmdSetup = toolButton("cmdSetup", QStringLiteral(" System Configuration "), Glyph(QStringLiteral("\u2699")));
+    gap();
+    cmdCut = toolButton("cmdCut", QStringLiteral(" Cut Text "), Glyph(QStringLiteral("\u2702")));
+    cmdCopy = toolButton("cmdCopy", QStringLiteral(" Copy Text "), Glyph(QStringLiteral("\u2750")));
+    cmdPaste = toolButton("cmdPaste", QStringLiteral(" Paste Text "), Glyph(QStringLiteral("\u2398")));
+    cmdDelete = toolButton("cmdDelete", QStringLiteral(" Delete Text "), Glyph(QStringLiteral("\u2717")));
+    cmdClear = toolButton("cmdClear", QStringLiteral(" Clear Message "), Glyph(QStringLiteral("\u232B")));
+    gap();
+    cmdBold = toolButton("cmdBold", QStringLiteral(" Set/Cancel Text Bold"), Glyph(QStringLiteral("B"), true));
+    cmdItalic =
+        toolButton("cmdItalic", QStringLiteral(" Set/Cancel Text Italic "), Glyph(QStringLiteral("I"), false, true));
+    cmdUnderline = toolButton("cmdUnderline", QStringLiteral(" Set/Cancel Text Underline "),
+                              Glyph(QStringLiteral("U"), false, false, true));
+    gap();
+    cmdLeft = toolButton("cmdLeft", QStringLiteral(" Align Text Left "), ToolIcons::Alignment(ToolIcons::Align::Left));
+    cmdCenter =
+        toolButton("cmdCenter", QStringLiteral(" Align Text Center "), ToolIcons::Alignment(ToolIcons::Align::Center));
+    cmdRight =
+        toolButton("cmdRight", QStringLiteral(" Align Text Right "), ToolIcons::Alignment(ToolIcons::Align::Right));
+    gap();
+    cmdColor = toolButton("cmdColor", QStringLiteral(" Set Text Color "), ToolIcons::TextColor());
+    comFontSize = new QComboBox(picToolBar);
+    comFontSize->setObjectName(QStringLiteral("comFontSize"));
+    comFontSize->setToolTip(QStringLiteral(" Set Font size "));
+    comFontSize->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("18"),
+                           QStringLiteral("24")});
+    comFontSize->setFixedSize(52, 26);
+    comFontSize->setFocusPolicy(Qt::NoFocus);
+    picToolBar->layout()->addWidget(comFontSize);
+    static_cast<QHBoxLayout*>(picToolBar->layout())->addStretch(1);
+    cmdSend = toolButton("cmdSend", QStringLiteral(" Sent Current Message "), Glyph(QStringLiteral("\u2709")));
+    for (QToolButton* b : {cmdBold, cmdItalic, cmdUnderline, cmdLeft, cmdCenter, cmdRight})
+        b->setCheckable(true);
+    // The schedule editor and the console arrive with their windows.
+    cmdSchedule->setEnabled(false);
+    cmdSetup->setEnabled(false);
+}
+
+void frmTidings::buildShortcuts()
+{
+    auto* exitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X), this);
+    exitKey->setContext(Qt::WindowShortcut);
+    connect(exitKey, &QShortcut::activated, this, &frmTidings::ExitProgram);
+}
+
+bool frmTidings::trayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void frmTidings::placeForMode(bool admin)
+{
+    const int incTop = admin ? kIncTopAdmin : kIncTopClient;
+    setTwipsGeometry(fraIncMsg, 60, incTop, kWidth - 120, kIncHeight);
+    const int central = Twips::toPxY(incTop + kIncHeight + 60);
+    const int bar = admin ? menuBar()->sizeHint().height() : 0;
+    centralWidget()->setFixedSize(Twips::toPxX(kWidth), central);
+    setFixedSize(Twips::toPxX(kWidth), central + bar);
+}
+
+// ---- start-up ---------------------------------------------------------------------------------------
+
+frmTidings::LoadResult frmTidings::Form_Load()
+{
+    // 1. One copy per user and computer.
+    if (otherCopyRunning && otherCopyRunning()) {
+        MsgBox::StandardWarning(nullptr, QStringLiteral("Tidings"),
+                                QStringLiteral("Tidings is already loaded...") + QStringLiteral("\r\r") +
+                                    QStringLiteral("Click the Tidings icon in your system tray."));
+        return LoadResult::Exit;
+    }
+    // 2. Hidden and minimised while starting.
+    setWindowState(Qt::WindowMinimized);
+    m.gbFirstActivate = true;
+    hourglass();
+    // 3.
+    m.glWinNT = 1;
+    m.glMainHwnd = winId();
+    WindowUtils::CenterForm(this, QStringLiteral("Screen"));
+    // 4. The message list's columns.
+    lvMsg->clear();
+    lvMsg->setColumnCount(5);
+    lvMsg->setHeaderLabels({QStringLiteral("Msg Stamp"), QStringLiteral("Msg File"), QStringLiteral("Msg From"),
+                            QStringLiteral("Msg To"), QStringLiteral("Msg Group")});
+    const int widths[] = {1430, 1660, 1400, 1430, 1600};
+    for (int i = 0; i < 5; ++i)
+        lvMsg->setColumnWidth(i, Twips::toPxX(widths[i]));
+
+    // 5. - 6.
+    if (m.gsAppPath.isEmpty())
+        m.gsAppPath = Identity::GetAppPath(QDir::currentPath());
+    if (!Identity::FileExists(m.LocalIniPath())) {
+        normalPointer();
+        m.gMsgBox.Position = QStringLiteral("screen");
+        m.gMsgBox.Kind = 2;
+        m.gMsgBox.Text = QStringLiteral("The local Tidings.ini file is missing.  ") + QStringLiteral("The program will exit.");
+        m.gMsgBox.Button1 = QStringLiteral("&OK");
+        m.ShowMsgBox();
+        return LoadResult::Exit;
+    }
+    // 7. A folder that does not exist ends the program at once.
+    m.IniDataPath(QStringLiteral("get"));
+    if (!Identity::FolderExists(m.gsDataPath)) {
+        normalPointer();
+        return LoadResult::Exit;
+    }
+    // 8.
+    if (m.gsDataPath.trimmed().isEmpty()) {
+        normalPointer();
+        m.gMsgBox.Position = QStringLiteral("screen");
+        m.gMsgBox.Kind = 2;
+        m.gMsgBox.Text = QStringLiteral("The local Tidings.ini file DataPath entry is not defined, ") +
+                         QStringLiteral("or contains an invalid entry.  ") + QStringLiteral("The program will exit.");
+        m.gMsgBox.Button1 = QStringLiteral("&OK");
+        m.ShowMsgBox();
+        return LoadResult::Exit;
+    }
+    // 9. The message folder.
+    const QString msgFolder = Text::JoinPath(m.gsDataPath, QStringLiteral("Messages"));
+    if (!Identity::FolderExists(msgFolder) && !QDir().mkpath(msgFolder)) {
+        normalPointer();
+        MsgBox::FillErrorReport(m.gMsgBox, 3, QStringLiteral("errMsgFolder"), 75,
+                                QStringLiteral("Path/File access error: cannot create ") + msgFolder +
+                                    QLatin1Char('\r') + QStringLiteral("The program will exit."));
+        m.ShowMsgBox();
+        return LoadResult::Exit;
+    }
+    m.gsMsgPath = msgFolder;
+    // 10. The port: a whole number that names a usable port.
+    m.IniWinSock(QStringLiteral("get"));
+    bool portOk = Text::IsNumeric(m.gsPort);
+    const double port = Text::Val(m.gsPort);
+    portOk = portOk && port == static_cast<int>(port) && port >= 1 && port <= 65534;
+    if (!portOk) {
+        normalPointer();
+        m.gMsgBox.Position = QStringLiteral("screen");
+        m.gMsgBox.Kind = 2;
+        m.gMsgBox.Text = QStringLiteral("The Winsock port is not defined, or contains an invalid entry.  ") +
+                         QStringLiteral("Check the global TidingsSys.ini file.  The program will exit.");
+        m.gMsgBox.Button1 = QStringLiteral("&OK");
+        m.ShowMsgBox();
+        return LoadResult::Exit;
+    }
+    // 11. The socket; errors here only leave the port unusable.
+    PrepareSocket(static_cast<quint16>(port));
+    // 12.
+    m.gsLoginName = m.userSource();
+    m.gsComputerName = m.computerSource();
+    m.IniScheduler(QStringLiteral("get"));
+    // 13.
+    m.UserIdentity();
+    lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
+    SetUsrForm();
+    // 14.
+    if (m.gsUserMode == QLatin1String("a")) {
+        m.ReadGroupNames();
+        PurgeMsgFiles();
+        m.gsHelpFile = m.gsAppPath + QStringLiteral("Tidings.hlp");
+        SetUsrDefaults();
+    }
+    // 15.
+    QCoreApplication::processEvents();
+    normalPointer();
+    HideMainWindow();
+    return LoadResult::Resident;
+}
+
+void frmTidings::PrepareSocket(quint16 remotePort)
+{
+    const quint16 local = static_cast<quint16>(Text::Val(m.gsPort));
+    winSock->close();
+    if (local == 0)
+        return;
+    if (!winSock->bind(QHostAddress::AnyIPv4, local, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        return;
+    winSock->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
+    winSock->writeDatagram(QByteArray(), QHostAddress::Broadcast, remotePort);
+}
+
+void frmTidings::SendPending()
+{
+    const QString kind = m.gsMsgKind;
+    const quint16 port = static_cast<quint16>(Text::Val(m.gsPort));
+    auto send = [this, port](const QString& text) {
+        if (text.isEmpty())
+            return;
+        winSock->writeDatagram(CodePage::fromUnicode(text), QHostAddress::Broadcast, port);
+        QCoreApplication::processEvents();
+    };
+    if (kind == QLatin1String("grp")) {
+        PrepareSocket(port);
+        if (!m.gsSendList.isEmpty())
+            send(m.gsSendList.first());
+        lblPopUpMsg->setText(QStringLiteral("Outgoing message has been sent..."));
+    } else if (kind == QLatin1String("usr")) {
+        PrepareSocket(port);
+        for (int i = 0; i < m.giSendCount && i < m.gsSendList.size(); ++i)
+            send(m.gsSendList.at(i));
+        lblPopUpMsg->setText(QStringLiteral("Outgoing message has been sent..."));
+    }
+    m.gsSendList.clear();
+    m.gbSendPending = false;
+    m.gbMsgNotSent = false;
+    m.gsMsgKind.clear();
+    normalPointer();
+}
+
+// ---- activation, mode and defaults ------------------------------------------------------------------
+
+void frmTidings::Form_Activate()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    timFlash->stop();
+    if (m.gbSendPending) {
+        SendPending();
+        return;
+    }
+    if (m.gbReloadUser) {
+        m.gbReloadUser = false;
+        m.gsUserData(QStringLiteral("get"));
+        m.UserIdentity();
+        lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
+        SetUsrForm();
+        if (m.gsUserMode == QLatin1String("a"))
+            SetUsrDefaults();
+    }
+    update();
+    if (m.gbFirstActivate && m.gsUserMode == QLatin1String("a")) {
+        QTextCursor c = txtMsgOut->textCursor();
+        c.movePosition(QTextCursor::End);
+        txtMsgOut->setTextCursor(c);
+        txtMsgOut->setFocus();
+    }
+    m.gbFirstActivate = false;
+    normalPointer();
+}
+
+void frmTidings::RemoveNotifyIcon()
+{
+    if (trayIcon) {
+        trayIcon->hide();
+        delete trayIcon;
+        trayIcon = nullptr;
+    }
+}
+
+void frmTidings::AddNotifyIcon()
+{
+    const bool admin = m.gsUserMode == QLatin1String("a");
+    trayIcon = new QSystemTrayIcon(admin ? TrayIcons::Admin() : TrayIcons::Client(), this);
+    trayIcon->setObjectName(QStringLiteral("gtNotifyIcon"));
+    trayIcon->setToolTip(admin ? QStringLiteral("Tidings Admin") : QStringLiteral("Tidings Client"));
+    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayClicked();
+    });
+    if (trayAvailable())
+        trayIcon->show();
+}
+
+void frmTidings::SetUsrForm()
+{
+    RemoveNotifyIcon();
+    AddNotifyIcon();
+    const bool admin = m.gsUserMode == QLatin1String("a");
+    if (!admin && m.gsUserMode != QLatin1String("c"))
+        return;
+    setWindowIcon(admin ? TrayIcons::Admin() : TrayIcons::Client());
+    setWindowTitle(admin ? QStringLiteral("Tidings Admin") : QStringLiteral("Tidings Client"));
+    for (QMenu* menu : {mnuFile, mnuEdit, mnuFormat, mnuHelp})
+        menu->menuAction()->setVisible(admin);
+    mnuDefault->setVisible(admin);
+    mnuSendMsg->setVisible(admin);
+    menuBar()->setVisible(admin);
+    picToolBar->setVisible(admin);
+    lblPopUpMsg->setVisible(admin);
+    fraOutMsg->setVisible(admin);
+    placeForMode(admin);
+}
+
+void frmTidings::SetUsrDefaults()
+{
+    QTextCharFormat fmt;
+    fmt.setFontWeight(QFont::Normal);
+    fmt.setFontItalic(false);
+    fmt.setFontUnderline(false);
+    for (QAction* a : {mnuFormatBold, mnuFormatItalic, mnuFormatUnderline, mnuFormatCenter, mnuFormatRight})
+        a->setChecked(false);
+    for (QToolButton* b : {cmdBold, cmdItalic, cmdUnderline, cmdCenter, cmdRight})
+        b->setChecked(false);
+    mnuFormatLeft->setChecked(true);
+    cmdLeft->setChecked(true);
+    txtMsgOut->setAlignment(Qt::AlignLeft);
+
+    comFontSize->setCurrentText(m.gsUserFontSize);
+    const double size = Text::Val(m.gsUserFontSize);
+    if (size > 0)
+        fmt.setFontPointSize(size);
+    CheckFontMenu();
+    if (m.gsUserBold == QLatin1String("t")) {
+        fmt.setFontWeight(QFont::Bold);
+        mnuFormatBold->setChecked(true);
+        cmdBold->setChecked(true);
+    }
+    if (m.gsUserItalic == QLatin1String("t")) {
+        fmt.setFontItalic(true);
+        mnuFormatItalic->setChecked(true);
+        cmdItalic->setChecked(true);
+    }
+    m.glUserColor = static_cast<qint32>(Text::Val(m.gsUserColor));
+    // Colour numbers are stored as 0x00BBGGRR.
+    const quint32 c = static_cast<quint32>(m.glUserColor);
+    const QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    fmt.setForeground(color);
+    QPalette p = comFontSize->palette();
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    comFontSize->setPalette(p);
+    txtMsgOut->mergeCurrentCharFormat(fmt);
+}
+
+void frmTidings::CheckFontMenu()
+{
+    for (QAction* a : mnuFontSizes)
+        a->setChecked(a->text().remove(QLatin1Char('&')) == comFontSize->currentText());
+}
+
+void frmTidings::PurgeMsgFiles()
+{
+    m.IniMsgRetention(QStringLiteral("get"));
+    const MessageStore::PurgeResult r = MessageStore::Purge(m.gsMsgPath, m.gsRetentionDays, today());
+    if (!r.error.ok())
+        m.ReportError(QStringLiteral("PurgeMsgFiles"), r.error);
+}
+
+// ---- showing, hiding and ending ----------------------------------------------------------------------
+
+void frmTidings::ShowMainWindow()
+{
+    setWindowState(Qt::WindowNoState);
+    update();
+    show();
+    QCoreApplication::processEvents();
+    setWindowState(Qt::WindowNoState);
+    WindowUtils::SetOnTop(this, WindowUtils::True);
+    WindowUtils::SetOnTop(this, WindowUtils::True);
+    raise();
+    activateWindow();
+}
+
+void frmTidings::HideMainWindow()
+{
+    WindowUtils::SetOnTop(this, WindowUtils::False);
+    if (trayAvailable()) {
+        hide();
+        setWindowState(Qt::WindowMinimized);
+    } else {
+        // Without a notification area a hidden window could not be reached again.
+        showMinimized();
+    }
+}
+
+void frmTidings::cmdExit_Click()
+{
+    timFlash->stop();
+    HideMainWindow();
+}
+
+void frmTidings::TrayClicked()
+{
+    timFlash->stop();
+    ShowMainWindow();
+    if (m.gsUserMode == QLatin1String("a"))
+        SetUsrDefaults();
+}
+
+void frmTidings::timFlash_Timer()
+{
+    QApplication::alert(this, 500);
+}
+
+void frmTidings::winSock_DataArrival()
+{
+    while (winSock->hasPendingDatagrams()) {
+        const QNetworkDatagram d = winSock->receiveDatagram();
+        m.gsSockData = CodePage::toUnicode(d.data());
+    }
+}
+
+void frmTidings::ExitProgram()
+{
+    m.gbExitApp = true;
+    close();
+}
+
+void frmTidings::EndProgramNow()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RemoveNotifyIcon();
+    WindowUtils::SetOnTop(this, WindowUtils::False);
+    timFlash->stop();
+    winSock->close();
+    WindowUtils::LockUpdate(this, WindowUtils::True);
+    hide();
+    QCoreApplication::processEvents();
+    WindowUtils::LockUpdate(this, WindowUtils::False);
+    normalPointer();
+    QCoreApplication::quit();
+}
+
+void frmTidings::closeEvent(QCloseEvent* event)
+{
+    if (!m.gbExitApp) {
+        event->ignore();
+        cmdExit_Click();
+        return;
+    }
+    event->accept();
+    EndProgramNow();
+}
+
+void frmTidings::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmTidings::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+}
+
+void frmTidings::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window dragged beyond the desktop comes back once the move ends.
+    if (isVisible() && windowState() == Qt::WindowNoState)
+        QTimer::singleShot(0, this, [this] { WindowUtils::PositionForm(this); });
+}
+
+void frmTidings::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    timFlash->stop();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The client's main window: incoming messages for everybody, the outgoing-message editor in
+// administrator mode. It lives in the notification area; closing it only hides it.
+#include <QMainWindow>
+
+#include <functional>
+
+class modTidings;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QPushButton;
+class QUdpSocket;
+
+class frmTidings : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class LoadResult { Resident, Exit };
+
+    explicit frmTidings(modTidings& mod, QWidget* parent = nullptr);
+    ~frmTidings() override;
+
+    // Test seam: when set, decides whether another copy already runs (the program sets it up in main).
+    std::function<bool()> otherCopyRunning;
+    // Test seam: the date the purge counts from.
+    std::function<QDate()> today;
+
+    // Start-up, in the documented order. Exit: the program must end now.
+    LoadResult Form_Load();
+    void Form_Activate();
+    void SetUsrForm();
+    void SetUsrDefaults();
+    void CheckFontMenu();
+    void PurgeMsgFiles();
+    // Socket preparation before a burst of sends: bind to the port, send an empty datagram to
+    // remotePort on the broadcast address.
+    void PrepareSocket(quint16 remotePort);
+    void SendPending();
+    void ShowMainWindow();
+    void HideMainWindow();
+    // Ends the program (Ctrl+Alt+X, "dwnapp|").
+    void ExitProgram();
+
+    void cmdExit_Click();
+    void timFlash_Timer();
+    void winSock_DataArrival();
+    void TrayClicked();
+
+    // Controls, named as the rest of the program knows them.
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuFormat = nullptr, *mnuFontSize = nullptr, *mnuHelp = nullptr;
+    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *mnuFilePrint = nullptr,
+            *mnuFileSchedule = nullptr, *mnuFileSetup = nullptr, *mnuFileExit = nullptr;
+    QAction *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditDelete = nullptr,
+            *mnuEditClear = nullptr;
+    QAction *mnuFormatBold = nullptr, *mnuFormatItalic = nullptr, *mnuFormatUnderline = nullptr,
+            *mnuFormatLeft = nullptr, *mnuFormatCenter = nullptr, *mnuFormatRight = nullptr;
+    QList<QAction*> mnuFontSizes; // "1&0", "1&2", "1&4", "1&8", "&24"
+    QAction *mnuDefault = nullptr, *mnuSendMsg = nullptr, *mnuHelpHelp = nullptr, *mnuHelpAbout = nullptr;
+
+    QWidget* picToolBar = nullptr;
+    QToolButton *cmdNew = nullptr, *cmdOpen = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr,
+                *cmdSchedule = nullptr, *cmdSetup = nullptr, *cmdCut = nullptr, *cmdCopy = nullptr,
+                *cmdPaste = nullptr, *cmdDelete = nullptr, *cmdClear = nullptr, *cmdBold = nullptr,
+                *cmdItalic = nullptr, *cmdUnderline = nullptr, *cmdLeft = nullptr, *cmdCenter = nullptr,
+                *cmdRight = nullptr, *cmdColor = nullptr, *cmdSend = nullptr;
+    QComboBox* comFontSize = nullptr;
+
+    QGroupBox* fraOutMsg = nullptr;
+    QTextEdit* txtMsgOut = nullptr;
+    QLabel* lblPopUpMsg = nullptr;
+
+    QGroupBox* fraIncMsg = nullptr;
+    QTextEdit* txtMsgIn = nullptr;
+    QTreeWidget* lvMsg = nullptr;
+    QLabel* lblMsgCnt = nullptr;
+    QLabel* lblMsgUser = nullptr;
+    QPushButton *cmdMsgBwd = nullptr, *cmdMsgFwd = nullptr, *cmdMsgDelete = nullptr, *cmdExit = nullptr;
+
+    QLabel *imgAdmin = nullptr, *imgClient = nullptr;
+    QTimer* timFlash = nullptr;
+    QUdpSocket* winSock = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr; // the notification-area icon; null while removed
+
+    // True when the desktop has a notification area; without one the window stays minimised instead of
+    // hidden so that it remains reachable.
+    bool trayAvailable() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildFrames();
+    void buildShortcuts();
+    void placeForMode(bool admin);
+    void RemoveNotifyIcon();
+    void AddNotifyIcon();
+    void EndProgramNow();
+    QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
+
+    modTidings& m;
+};

@@ -1,0 +1,135 @@
+#include "modTidings.h"
+
+#include "configentry.h"
+#include "dialogs/frmTidingsMsgBox.h"
+#include "grprec.h"
+#include "identity.h"
+#include "userprofile.h"
+#include "usrrec.h"
+
+#include <QApplication>
+
+modTidings::modTidings()
+    : userSource(&Identity::GetUser), computerSource(&Identity::GetComputer)
+{
+    for (int i = 0; i < GrpRec::Count; ++i)
+        gsGroupNames.append(QString());
+}
+
+QString modTidings::LocalIniPath() const
+{
+    return gsAppPath + QStringLiteral("Tidings.ini");
+}
+
+QString modTidings::SystemIniPath() const
+{
+    return Text::JoinPath(gsDataPath, QStringLiteral("TidingsSys.ini"));
+}
+
+void modTidings::access(const QString& op, const ConfigEntry& entry, QString& value, const QString& file)
+{
+    if (op == QLatin1String("get")) {
+        value = Config::get(file, entry);
+        glResult = value.size();
+    } else if (op == QLatin1String("set")) {
+        glResult = Config::set(file, entry, value) ? 1 : 0;
+    }
+}
+
+void modTidings::IniDataPath(const QString& op)
+{
+    // The local settings file is never written by the program.
+    if (op == QLatin1String("get"))
+        access(op, ConfigEntries::DataPath, gsDataPath, LocalIniPath());
+}
+
+void modTidings::IniWinSock(const QString& op) { access(op, ConfigEntries::WinSockPort, gsPort, SystemIniPath()); }
+void modTidings::IniMessages(const QString& op)
+{
+    access(op, ConfigEntries::MessagesShowRecent, gsShowRecent, SystemIniPath());
+}
+void modTidings::IniMsgRetention(const QString& op)
+{
+    access(op, ConfigEntries::MsgRetentionDays, gsRetentionDays, SystemIniPath());
+}
+void modTidings::IniTime(const QString& op) { access(op, ConfigEntries::TimeFormat, gsTimeFormat, SystemIniPath()); }
+void modTidings::IniSignature(const QString& op)
+{
+    access(op, ConfigEntries::SignatureType, gsSignatureType, SystemIniPath());
+}
+void modTidings::IniProfile(const QString& op) { access(op, ConfigEntries::ProfileType, gsProfileType, SystemIniPath()); }
+void modTidings::IniScheduler(const QString& op)
+{
+    access(op, ConfigEntries::SchedulerPcName, gsSchedulerPc, SystemIniPath());
+}
+
+void modTidings::gsUserData(const QString& op)
+{
+    if (op != QLatin1String("get") && op != QLatin1String("set"))
+        return;
+    UserProfileValues v{gsUserMode,    gsNotifyType,   gsUserGroups, gsUserSndType, gsUserWav,
+                        gsUserFontSize, gsUserColor, gsUserBold,   gsUserItalic};
+    const QString path = UsrFile::path(gsDataPath);
+    const UserProfile::Result r =
+        op == QLatin1String("get") ? UserProfile::get(path, gsUserId, v) : UserProfile::set(path, gsUserId, v);
+    gsUserMode = v.mode;
+    gsNotifyType = v.notify;
+    gsUserGroups = v.groups;
+    gsUserSndType = v.sndType;
+    gsUserWav = v.wav;
+    gsUserFontSize = v.fontSize;
+    gsUserColor = v.color;
+    gsUserBold = v.bold;
+    gsUserItalic = v.italic;
+    if (!r.error.ok())
+        ReportError(QStringLiteral("gsUserData Path"), r.error);
+}
+
+void modTidings::UserIdentity()
+{
+    IniProfile(QStringLiteral("get"));
+    gsUserId = (gsProfileType == QLatin1String("login") ? gsLoginName : gsComputerName).toLower();
+    gsUserData(QStringLiteral("get"));
+    if (gsUserMode.isEmpty())
+        gsUserMode = QStringLiteral("a");
+    IniSignature(QStringLiteral("get"));
+    gsSignature = (gsSignatureType == QLatin1String("login") ? gsLoginName : gsComputerName).toLower();
+    IniMessages(QStringLiteral("get"));
+    IniTime(QStringLiteral("get"));
+}
+
+void modTidings::ReadGroupNames()
+{
+    FileError error;
+    gsGroupNames = GrpFile::names(gsDataPath, &error);
+    if (!error.ok())
+        ReportError(QStringLiteral("GrpRecLst"), error);
+}
+
+int modTidings::ShowMsgBox()
+{
+    QWidget* over = nullptr;
+    if (gMsgBox.Position == QLatin1String("openfile"))
+        over = frmTidingsOpenFile;
+    else if (gMsgBox.Position == QLatin1String("popup"))
+        over = frmTidings;
+    else if (gMsgBox.Position == QLatin1String("system"))
+        over = frmTidingsSystem;
+    else if (gMsgBox.Position == QLatin1String("schedule"))
+        over = frmTidingsSchedule;
+    frmTidingsMsgBox box(gMsgBox, over);
+    return box.run();
+}
+
+void modTidings::ReportError(const QString& routine, int number, const QString& description)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    MsgBox::FillErrorReport(gMsgBox, 3, routine, number, description);
+    ShowMsgBox();
+}
+
+void modTidings::ReportError(const QString& routine, const FileError& error)
+{
+    ReportError(routine, error.number, error.description);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Program-wide state and shared routines of the client. One object per running program; the windows
+// are given it, so that a test can build a fresh one.
+#include "msgbox.h"
+#include "recordfile.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class modTidings {
+public:
+    modTidings();
+
+    // Paths.
+    QString gsAppPath;  // program folder, with a trailing separator
+    QString gsDataPath; // shared data folder
+    QString gsMsgPath;  // gsDataPath + "/Messages"
+
+    // Configuration entries.
+    QString gsPort, gsShowRecent, gsRetentionDays, gsTimeFormat, gsSignatureType, gsProfileType, gsSchedulerPc;
+
+    // Identity.
+    QString gsLoginName, gsComputerName, gsUserId, gsSignature;
+
+    // The user's profile values.
+    QString gsUserMode, gsNotifyType, gsUserGroups, gsUserSndType, gsUserWav, gsUserFontSize, gsUserColor,
+        gsUserBold, gsUserItalic;
+
+    // Send and receive state.
+    QString gsMsgKind, gsMsgFile, gsGroupMask, gsCtlCommand;
+    QStringList gsSendList;
+    qint16 giSendCount = 0;
+    bool gbSendPending = false;
+    bool gbSkipOwnControl = false;
+    bool gbMsgNotSent = false;
+    QString gsSockData, gsMsgTo, gsMsgFrom;
+
+    // Presentation and editor state.
+    qint16 giMsgIndex = 0;
+    qint16 giMsgCount = 0;
+    bool gbLoadingFile = false;
+    QString gsFocusBox;
+    qint32 glUserColor = 0;
+
+    // Program life.
+    qint32 glWinNT = 1;
+    WId glMainHwnd = 0;
+    bool gbFirstActivate = true;
+    bool gbExitApp = false;
+    bool gbReloadUser = false;
+    QString gsHelpFile;
+    QStringList gsGroupNames; // names of groups 1..16, trimmed
+    qint64 glResult = 0;      // result of the last platform call; nothing depends on it
+
+    MsgBoxRequest gMsgBox;
+
+    // Windows other windows reach through the program state.
+    QPointer<QWidget> frmTidings, frmTidingsSystem, frmTidingsSchedule, frmTidingsOpenFile;
+
+    // Where the login and computer names come from (tests give their own).
+    std::function<QString()> userSource;
+    std::function<QString()> computerSource;
+
+    // Configuration accessors: op "get" reads (default written back when empty), "set" writes;
+    // any other op does nothing.
+    void IniDataPath(const QString& op);
+    void IniWinSock(const QString& op);
+    void IniMessages(const QString& op);
+    void IniMsgRetention(const QString& op);
+    void IniTime(const QString& op);
+    void IniSignature(const QString& op);
+    void IniProfile(const QString& op);
+    void IniScheduler(const QString& op);
+
+    QString LocalIniPath() const;  // Tidings.ini beside the program
+    QString SystemIniPath() const; // TidingsSys.ini in the shared folder
+
+    // The user's own profile record: "get" or "set".
+    void gsUserData(const QString& op);
+    // Works out gsUserId, the profile, the mode and the signature name, and labels the user.
+    void UserIdentity();
+    // Reads the sixteen group names.
+    void ReadGroupNames();
+
+    // Shows gMsgBox modally over the window its Position names and returns Result.
+    int ShowMsgBox();
+    // The error report of the client: Kind 3 over the screen, "&OK".
+    void ReportError(const QString& routine, int number, const QString& description);
+    void ReportError(const QString& routine, const FileError& error);
+
+private:
+    void access(const QString& op, const struct ConfigEntry& entry, QString& value, const QString& file);
+};

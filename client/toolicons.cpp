@@ -1,0 +1,63 @@
+#include "toolicons.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kSize = 20;
+
+QPixmap canvas()
+{
+    QPixmap pm(kSize, kSize);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+} // namespace
+
+QIcon ToolIcons::Glyph(const QString& text, bool bold, bool italic, bool underline)
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(text.size() == 1 && text.at(0).isLetter() ? 15 : 14);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    p.setFont(f);
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, text);
+    return QIcon(pm);
+}
+
+QIcon ToolIcons::Alignment(Align align)
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(30, 30, 30), 2));
+    const int widths[] = {14, 9, 14, 9};
+    for (int i = 0; i < 4; ++i) {
+        const int w = widths[i];
+        int x = 3;
+        if (align == Align::Center)
+            x = (kSize - w) / 2;
+        else if (align == Align::Right)
+            x = kSize - 3 - w;
+        const int y = 4 + i * 4;
+        p.drawLine(x, y, x + w, y);
+    }
+    return QIcon(pm);
+}
+
+QIcon ToolIcons::TextColor()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(QRect(0, 0, kSize, kSize - 5), Qt::AlignCenter, QStringLiteral("A"));
+    p.fillRect(QRect(3, kSize - 5, kSize - 6, 4), QColor(200, 0, 0));
+    return QIcon(pm);
+}

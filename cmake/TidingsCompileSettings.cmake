@@ -1,0 +1,13 @@
+# One interface target carries the compile settings of every target of the project.
+add_library(tidings_compile_settings INTERFACE)
+target_compile_options(tidings_compile_settings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(tidings_compile_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
+  TIDINGS_VERSION="${PROJECT_VERSION}")
+if(TIDINGS_WERROR)
+  target_compile_options(tidings_compile_settings INTERFACE -Werror)
+endif()
+if(TIDINGS_SANITIZE)
+  target_compile_options(tidings_compile_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(tidings_compile_settings INTERFACE -fsanitize=address,undefined)
+endif()

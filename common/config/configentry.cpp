@@ -1,0 +1,30 @@
+#include "configentry.h"
+
+#include "profilefile.h"
+
+namespace ConfigEntries {
+const ConfigEntry DataPath{"DataPath", "Path", 128, nullptr};
+const ConfigEntry WinSockPort{"WinSock", "Port", 6, "5891"};
+const ConfigEntry MessagesShowRecent{"Messages", "ShowRecent", 5, "False"};
+const ConfigEntry MsgRetentionDays{"MsgRetention", "Days", 3, "7"};
+const ConfigEntry TimeFormat{"Time", "Format", 4, "12hr"};
+const ConfigEntry SignatureType{"Signature", "Type", 8, "login"};
+const ConfigEntry ProfileType{"Profile", "Type", 8, "login"};
+const ConfigEntry SchedulerPcName{"Scheduler", "PcName", 24, nullptr};
+const ConfigEntry MainBackup{"Main", "Backup", 3, nullptr};
+} // namespace ConfigEntries
+
+QString Config::get(const QString& file, const ConfigEntry& entry)
+{
+    QString value = ProfileFile::read(file, QLatin1String(entry.section), QLatin1String(entry.key), entry.width);
+    if (value.isEmpty() && entry.defaultValue) {
+        value = QLatin1String(entry.defaultValue);
+        ProfileFile::write(file, QLatin1String(entry.section), QLatin1String(entry.key), value);
+    }
+    return value;
+}
+
+bool Config::set(const QString& file, const ConfigEntry& entry, const QString& value)
+{
+    return ProfileFile::write(file, QLatin1String(entry.section), QLatin1String(entry.key), value);
+}

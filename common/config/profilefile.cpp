@@ -1,0 +1,182 @@
+#include "profilefile.h"
+
+#include "codepage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+struct ParsedLine {
+    enum Kind { Other, Section, Entry } kind = Other;
+    QString name;  // section name or key, trimmed
+    QString value; // entry value, trimmed
+};
+
+ParsedLine parseLine(const QString& line)
+{
+    ParsedLine p;
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('['))) {
+        const int close = t.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            p.kind = ParsedLine::Section;
+            p.name = t.mid(1, close - 1).trimmed();
+        }
+        return p;
+    }
+    if (t.startsWith(QLatin1Char(';')))
+        return p;
+    const int eq = t.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return p;
+    p.kind = ParsedLine::Entry;
+    p.name = t.left(eq).trimmed();
+    p.value = t.mid(eq + 1).trimmed();
+    return p;
+}
+
+QString unquote(const QString& v)
+{
+    if (v.size() >= 2) {
+        const QChar f = v.front();
+        if ((f == QLatin1Char('"') || f == QLatin1Char('\'')) && v.back() == f)
+            return v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct FileLines {
+    QStringList lines;
+    QString eol = QStringLiteral("\r\n");
+    bool endsWithEol = true;
+};
+
+FileLines splitFile(const QByteArray& raw)
+{
+    FileLines f;
+    const QString text = CodePage::toUnicode(raw);
+    if (text.isEmpty())
+        return f;
+    const int lf = text.indexOf(QLatin1Char('\n'));
+    if (lf >= 0 && (lf == 0 || text.at(lf - 1) != QLatin1Char('\r')))
+        f.eol = QStringLiteral("\n");
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    f.endsWithEol = normalised.endsWith(QLatin1Char('\n'));
+    f.lines = normalised.split(QLatin1Char('\n'));
+    if (f.endsWithEol)
+        f.lines.removeLast();
+    return f;
+}
+
+} // namespace
+
+QString ProfileFile::read(const QString& path, const QString& section, const QString& key, int maxChars,
+                          bool* found)
+{
+    if (found)
+        *found = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const FileLines f = splitFile(file.readAll());
+    bool inSection = false;
+    bool sectionSeen = false;
+    for (const QString& line : f.lines) {
+        const ParsedLine p = parseLine(line);
+        if (p.kind == ParsedLine::Section) {
+            // The first section of that name is the one that counts.
+            if (sectionSeen && inSection)
+                break;
+            inSection = sameName(p.name, section);
+            sectionSeen = sectionSeen || inSection;
+            continue;
+        }
+        if (inSection && p.kind == ParsedLine::Entry && sameName(p.name, key)) {
+            if (found)
+                *found = true;
+            return unquote(p.value).left(qMax(0, maxChars));
+        }
+    }
+    return {};
+}
+
+bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
+                        QString* error)
+{
+    QString clean = value;
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QLatin1Char('\n'));
+
+    FileLines f;
+    {
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                if (error)
+                    *error = file.errorString();
+                return false;
+            }
+            f = splitFile(file.readAll());
+        }
+    }
+
+    int sectionAt = -1;
+    int lastEntryOfSection = -1;
+    int keyAt = -1;
+    for (int i = 0; i < f.lines.size(); ++i) {
+        const ParsedLine p = parseLine(f.lines.at(i));
+        if (p.kind == ParsedLine::Section) {
+            if (sectionAt >= 0)
+                break;
+            if (sameName(p.name, section)) {
+                sectionAt = i;
+                lastEntryOfSection = i;
+            }
+            continue;
+        }
+        if (sectionAt < 0)
+            continue;
+        if (!f.lines.at(i).trimmed().isEmpty())
+            lastEntryOfSection = i;
+        if (p.kind == ParsedLine::Entry && sameName(p.name, key)) {
+            keyAt = i;
+            break;
+        }
+    }
+
+    if (keyAt >= 0) {
+        const QString stored = f.lines.at(keyAt);
+        const int eq = stored.indexOf(QLatin1Char('='));
+        f.lines[keyAt] = stored.left(eq).trimmed() + QLatin1Char('=') + clean;
+    } else if (sectionAt >= 0) {
+        f.lines.insert(lastEntryOfSection + 1, key + QLatin1Char('=') + clean);
+    } else {
+        f.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        f.lines.append(key + QLatin1Char('=') + clean);
+    }
+
+    QString text = f.lines.join(f.eol);
+    text += f.eol;
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    out.write(CodePage::fromUnicode(text));
+    if (!out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,87 @@
+#include "userprofile.h"
+
+#include "usrrec.h"
+
+UserProfileValues UserProfileValues::noRecord()
+{
+    return {QStringLiteral("c"),  QStringLiteral("p"), QStringLiteral("xooooooooooooooo"),
+            QStringLiteral("g"),  QStringLiteral("None"), QStringLiteral("10"),
+            QStringLiteral("0"),  QStringLiteral("f"), QStringLiteral("f")};
+}
+
+bool UserProfileValues::operator==(const UserProfileValues& o) const
+{
+    return mode == o.mode && notify == o.notify && groups == o.groups && sndType == o.sndType && wav == o.wav &&
+           fontSize == o.fontSize && color == o.color && bold == o.bold && italic == o.italic;
+}
+
+int UserProfile::find(const QVector<QByteArray>& records, const QString& userId)
+{
+    const QString key = userId.toLower();
+    for (int i = 0; i < records.size(); ++i) {
+        if (Record::field(records.at(i), UsrRec::Login).trimmed().toLower() == key)
+            return i + 1;
+    }
+    return 0;
+}
+
+namespace {
+QString orDefault(const QString& stored, const char* fallback)
+{
+    return stored.trimmed().isEmpty() ? QLatin1String(fallback) : stored;
+}
+} // namespace
+
+UserProfile::Result UserProfile::get(const QString& usrFilePath, const QString& userId, UserProfileValues& v)
+{
+    Result r;
+    const QVector<QByteArray> records = RecordFile(usrFilePath, UsrRec::Length).readAll(&r.error);
+    if (!r.error.ok()) {
+        v = UserProfileValues::noRecord();
+        return r;
+    }
+    r.recNo = find(records, userId);
+    if (r.recNo == 0) {
+        v = UserProfileValues::noRecord();
+        return r;
+    }
+    const UsrRec u = UsrRec::fromBytes(records.at(r.recNo - 1));
+    v.mode = orDefault(u.mode, "a");
+    v.notify = orDefault(u.notify, "f");
+    v.groups = orDefault(u.grpMask, "oooooooooooooooo");
+    v.sndType = orDefault(u.sndType, "g");
+    v.wav = orDefault(u.wavFile.trimmed(), "Tidings.wav");
+    v.fontSize = orDefault(u.fontSize, "10");
+    v.color = orDefault(u.color.trimmed(), "0");
+    v.bold = orDefault(u.bold, "n");
+    v.italic = orDefault(u.italic, "n");
+    return r;
+}
+
+UserProfile::Result UserProfile::set(const QString& usrFilePath, const QString& userId, UserProfileValues& v)
+{
+    Result r;
+    const RecordFile file(usrFilePath, UsrRec::Length);
+    const QVector<QByteArray> records = file.readAll(&r.error);
+    if (!r.error.ok())
+        return r;
+    r.recNo = find(records, userId);
+    if (r.recNo == 0) {
+        v = UserProfileValues::noRecord();
+        return r;
+    }
+    QByteArray rec = records.at(r.recNo - 1);
+    Record::setField(rec, UsrRec::Mode, v.mode);
+    Record::setField(rec, UsrRec::Notify, v.notify);
+    Record::setField(rec, UsrRec::GrpMask, v.groups);
+    Record::setField(rec, UsrRec::SndType, v.sndType);
+    Record::setField(rec, UsrRec::WavFile, v.wav);
+    Record::setField(rec, UsrRec::FontSize, v.fontSize);
+    Record::setField(rec, UsrRec::Color, v.color);
+    Record::setField(rec, UsrRec::Bold, v.bold);
+    Record::setField(rec, UsrRec::Italic, v.italic);
+    Record::setField(rec, UsrRec::Reserved2, QString());
+    rec[UsrRec::RecEnd.offset] = '\r';
+    file.write(r.recNo, rec, &r.error);
+    return r;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The current user's own profile record: finding it and moving its values between the file and the
+// program.
+#include "recordfile.h"
+
+// The profile values the program keeps for its user.
+struct UserProfileValues {
+    QString mode, notify, groups, sndType, wav, fontSize, color, bold, italic;
+
+    // The values of a user with no profile: a client that pops messages up, member of group 1 only,
+    // without sound.
+    static UserProfileValues noRecord();
+    bool operator==(const UserProfileValues& o) const;
+};
+
+namespace UserProfile {
+// Record number (from 1) of the first record whose trimmed Login equals userId, both in lower case;
+// 0 when there is none.
+int find(const QVector<QByteArray>& records, const QString& userId);
+
+struct Result {
+    int recNo = 0; // 0: no record matched
+    FileError error;
+};
+
+// "get": fills values from the user's record, a blank field giving its default; with no record the
+// values of a user without a profile. When the file cannot be read the values of a user without a
+// profile are used as well, so that a fault never grants more than a profile would.
+Result get(const QString& usrFilePath, const QString& userId, UserProfileValues& values);
+// "set": writes the user's mode, notify, groups and personal defaults into the record, keeping its other
+// fields; with no record nothing is written and the values become those of a user without a profile.
+Result set(const QString& usrFilePath, const QString& userId, UserProfileValues& values);
+} // namespace UserProfile

@@ -1,0 +1,50 @@
+#include "directorylists.h"
+
+#include "grprec.h"
+#include "usrrec.h"
+
+#include <QPalette>
+#include <QTreeWidget>
+
+FileError DirectoryLists::ShowUsers(const QString& dataPath, QTreeWidget* list)
+{
+    FileError error;
+    const QVector<QByteArray> records = RecordFile(UsrFile::path(dataPath), UsrRec::Length).readAll(&error);
+    for (const QByteArray& r : records) {
+        const UsrRec u = UsrRec::fromBytes(r);
+        if (u.inSendList != QLatin1String("y") || u.login.trimmed().isEmpty())
+            continue;
+        auto* item = new QTreeWidgetItem(list, {u.login.trimmed(), u.desc.trimmed()});
+        item->setData(0, TagRole, u.recNo);
+    }
+    ClearListSelection(list);
+    return error;
+}
+
+FileError DirectoryLists::ShowGroups(const QString& dataPath, QTreeWidget* list)
+{
+    FileError error;
+    const QVector<QByteArray> records = RecordFile(GrpFile::path(dataPath), GrpRec::Length).readAll(&error);
+    for (const QByteArray& r : records) {
+        const GrpRec g = GrpRec::fromBytes(r);
+        if (g.grpName.trimmed().isEmpty())
+            continue;
+        auto* item = new QTreeWidgetItem(list, {g.grpName.trimmed(), QString()});
+        item->setData(0, TagRole, g.grpNo);
+    }
+    ClearListSelection(list);
+    return error;
+}
+
+void DirectoryLists::ClearListSelection(QTreeWidget* list)
+{
+    if (!list)
+        return;
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    // Keep the selection visible when the list loses the focus.
+    QPalette p = list->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    list->setPalette(p);
+}

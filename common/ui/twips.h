@@ -1,0 +1,11 @@
+#pragma once
+// Window measures are given in twips (1/1440 inch); the screen's logical DPI turns them into pixels.
+#include <QRect>
+
+namespace Twips {
+double perPixelX();
+double perPixelY();
+int toPxX(int twips);
+int toPxY(int twips);
+QRect toPx(int left, int top, int width, int height);
+} // namespace Twips

@@ -1,0 +1,14 @@
+#include "frmTidingsSchMsgBox.h"
+
+#include "windowutils.h"
+
+frmTidingsSchMsgBox::frmTidingsSchMsgBox(MsgBoxRequest& request)
+    : SystemMsgBoxWindow(request, QStringLiteral("Tidings Scheduler"), nullptr)
+{
+    setObjectName(QStringLiteral("frmTidingsSchMsgBox"));
+}
+
+void frmTidingsSchMsgBox::placeWindow()
+{
+    WindowUtils::CenterForm(this, QStringLiteral("Screen"));
+}
