@@ -17,7 +17,10 @@ bool UserProfileValues::operator==(const UserProfileValues& o) const
 
 int UserProfile::find(const QVector<QByteArray>& records, const QString& userId)
 {
-    const QString key = userId.toLower();
+    const QString key = userId.trimmed().toLower();
+    // A free slot belongs to nobody, not even to an empty name.
+    if (key.isEmpty())
+        return 0;
     for (int i = 0; i < records.size(); ++i) {
         if (Record::field(records.at(i), UsrRec::Login).trimmed().toLower() == key)
             return i + 1;

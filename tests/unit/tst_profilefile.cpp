@@ -1,0 +1,168 @@
+// Profile files: reading with width cut, defaults written back, writes that keep every other line.
+#include "configentry.h"
+#include "profilefile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("TidingsSys.ini")); }
+    void put(const QByteArray& bytes)
+    {
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray contents() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("found");
+        const QByteArray sys = "; global settings\r\n[WinSock]\r\nPort=6000\r\n[Time]\r\nFormat=24hr\r\n";
+        QTest::newRow("plain") << sys << "WinSock" << "Port" << 6 << "6000" << true;
+        QTest::newRow("section and key case") << sys << "winsock" << "PORT" << 6 << "6000" << true;
+        QTest::newRow("cut at width") << QByteArray("[Time]\r\nFormat=24hours\r\n") << "Time" << "Format" << 4
+                                      << "24ho" << true;
+        QTest::newRow("blanks around") << QByteArray("  [ Time ]  \n  Format  =  12hr  \n") << "Time" << "Format"
+                                       << 4 << "12hr" << true;
+        QTest::newRow("quotes removed") << QByteArray("[Profile]\nType=\"login\"\n") << "Profile" << "Type" << 8
+                                        << "login" << true;
+        QTest::newRow("missing key") << sys << "WinSock" << "Other" << 6 << "" << false;
+        QTest::newRow("missing section") << sys << "Scheduler" << "PcName" << 24 << "" << false;
+        QTest::newRow("key of another section") << sys << "Time" << "Port" << 6 << "" << false;
+        QTest::newRow("first of duplicate keys") << QByteArray("[A]\nk=1\nk=2\n") << "A" << "k" << 3 << "1" << true;
+        QTest::newRow("first of duplicate sections") << QByteArray("[A]\nk=1\n[B]\nx=0\n[A]\nk=2\n") << "A" << "k"
+                                                     << 3 << "1" << true;
+        QTest::newRow("junk lines") << QByteArray("garbage\n[[\n=noval\n[WinSock]\n\x01\x02junk\nPort=77\n")
+                                    << "WinSock" << "Port" << 6 << "77" << true;
+        QTest::newRow("zero bytes") << QByteArray() << "WinSock" << "Port" << 6 << "" << false;
+        QTest::newRow("windows-1252 value") << QByteArray("[Main]\nName=Caf\xe9 \x80\n") << "Main" << "Name" << 20
+                                            << QString::fromUtf8("Café €") << true;
+        QTest::newRow("empty value") << QByteArray("[WinSock]\nPort=\n") << "WinSock" << "Port" << 6 << "" << true;
+    }
+    void read()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(int, width);
+        QFETCH(QString, expected);
+        QFETCH(bool, found);
+        put(file);
+        bool wasFound = false;
+        QCOMPARE(ProfileFile::read(path(), section, key, width, &wasFound), expected);
+        QCOMPARE(wasFound, found);
+    }
+
+    void write_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace keeps other lines")
+            << QByteArray("; note\r\n[WinSock]\r\nPort=1\r\n\r\n[Time]\r\nFormat=12hr\r\n") << "winsock" << "port"
+            << "5891" << QByteArray("; note\r\n[WinSock]\r\nPort=5891\r\n\r\n[Time]\r\nFormat=12hr\r\n");
+        QTest::newRow("key added at end of its section")
+            << QByteArray("[WinSock]\r\nPort=1\r\n\r\n[Time]\r\n") << "WinSock" << "Other" << "x"
+            << QByteArray("[WinSock]\r\nPort=1\r\nOther=x\r\n\r\n[Time]\r\n");
+        QTest::newRow("section appended") << QByteArray("[WinSock]\r\nPort=1") << "Time" << "Format" << "24hr"
+                                          << QByteArray("[WinSock]\r\nPort=1\r\n[Time]\r\nFormat=24hr\r\n");
+        QTest::newRow("unix line ends kept") << QByteArray("[A]\nk=1\n") << "A" << "k" << "2"
+                                             << QByteArray("[A]\nk=2\n");
+        QTest::newRow("junk lines kept") << QByteArray("junk line\n[A]\n\x7f?? \nk=1\n") << "A" << "k" << "2"
+                                         << QByteArray("junk line\n[A]\n\x7f?? \nk=2\n");
+        QTest::newRow("zero-byte file") << QByteArray() << "Messages" << "ShowRecent" << "False"
+                                        << QByteArray("[Messages]\r\nShowRecent=False\r\n");
+        QTest::newRow("line breaks in value dropped") << QByteArray("[A]\r\n") << "A" << "k" << "a\r\n[B]"
+                                                      << QByteArray("[A]\r\nk=a[B]\r\n");
+        QTest::newRow("8-bit value") << QByteArray("[A]\r\n") << "A" << "k" << QString::fromUtf8("é€")
+                                     << QByteArray("[A]\r\nk=\xe9\x80\r\n");
+    }
+    void write()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        put(before);
+        QVERIFY(ProfileFile::write(path(), section, key, value));
+        QCOMPARE(contents(), after);
+    }
+
+    void writeCreatesMissingFile()
+    {
+        QFile::remove(path());
+        QVERIFY(ProfileFile::write(path(), QStringLiteral("WinSock"), QStringLiteral("Port"), QStringLiteral("5891")));
+        QCOMPARE(contents(), QByteArray("[WinSock]\r\nPort=5891\r\n"));
+    }
+
+    void writeIntoVanishedFolderFailsCleanly()
+    {
+        const QString gone = dir.filePath(QStringLiteral("gone/TidingsSys.ini"));
+        QString error;
+        QVERIFY(!ProfileFile::write(gone, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(gone));
+    }
+
+    // "get": an empty entry reads as its default, which is written back; no default, nothing written.
+    void configDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("empty port") << QByteArray("[WinSock]\r\nPort=\r\n") << 0 << "5891"
+                                    << QByteArray("[WinSock]\r\nPort=5891\r\n");
+        QTest::newRow("missing retention") << QByteArray("[WinSock]\r\nPort=1\r\n") << 1 << "7"
+                                           << QByteArray("[WinSock]\r\nPort=1\r\n[MsgRetention]\r\nDays=7\r\n");
+        QTest::newRow("time format cut, not rewritten")
+            << QByteArray("[Time]\r\nFormat=24hrs\r\n") << 2 << "24hr" << QByteArray("[Time]\r\nFormat=24hrs\r\n");
+        QTest::newRow("scheduler has no default") << QByteArray("[WinSock]\r\nPort=1\r\n") << 3 << ""
+                                                  << QByteArray("[WinSock]\r\nPort=1\r\n");
+        QTest::newRow("show recent default") << QByteArray() << 4 << "False"
+                                             << QByteArray("[Messages]\r\nShowRecent=False\r\n");
+        QTest::newRow("profile type default") << QByteArray() << 5 << "login"
+                                              << QByteArray("[Profile]\r\nType=login\r\n");
+    }
+    void configDefaults()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, entry);
+        QFETCH(QString, expected);
+        QFETCH(QByteArray, after);
+        const ConfigEntry* entries[] = {&ConfigEntries::WinSockPort, &ConfigEntries::MsgRetentionDays,
+                                        &ConfigEntries::TimeFormat, &ConfigEntries::SchedulerPcName,
+                                        &ConfigEntries::MessagesShowRecent, &ConfigEntries::ProfileType};
+        put(before);
+        QCOMPARE(Config::get(path(), *entries[entry]), expected);
+        QCOMPARE(contents(), after);
+    }
+
+    void configSetWritesValue()
+    {
+        put("[Signature]\r\nType=login\r\n");
+        QVERIFY(Config::set(path(), ConfigEntries::SignatureType, QStringLiteral("computer")));
+        QCOMPARE(Config::get(path(), ConfigEntries::SignatureType), QStringLiteral("computer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"
