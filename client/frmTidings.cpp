@@ -426,6 +426,8 @@ frmTidings::LoadResult frmTidings::Form_Load()
     QCoreApplication::processEvents();
     normalPointer();
     HideMainWindow();
+    qInfo().noquote() << QStringLiteral("Tidings is resident: user %1, computer %2, mode %3, port %4")
+                             .arg(m.gsUserId, m.gsComputerName, m.gsUserMode, m.gsPort);
     return LoadResult::Resident;
 }
 

@@ -23,6 +23,8 @@ public:
     void Form_Activate();
     void cmdMsgBox_Click(int index);
     void Form_Unload();
+    // Escape and the close box: the box closes without a button, Result stays as it was.
+    void reject() override;
 
     QLabel* imgMsgBox[5] = {};
     QLabel* lblMsgBox = nullptr;
@@ -37,7 +39,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
     MsgBoxRequest& m_request;
 

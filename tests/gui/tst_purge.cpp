@@ -1,0 +1,61 @@
+// The purge of old message files by the date in their names.
+#include "messagestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPurge : public QObject {
+    Q_OBJECT
+private slots:
+    void purge_data()
+    {
+        QTest::addColumn<QString>("retention");
+        QTest::addColumn<QStringList>("kept");
+        // Today is 31 January 2026.
+        const QStringList all{"20260124235959.rtf", "20260125000000.rtf", "20260131120000.rtf",
+                              "20260201080000.rtf", "notes.rtf",          "2026012.rtf",
+                              "00000000000000.rtf", "20260101000000.txt", "2025x1010000000.rtf"};
+        QTest::newRow("7 days") << "7"
+                                << QStringList{"20260125000000.rtf", "20260131120000.rtf", "20260201080000.rtf",
+                                               "notes.rtf", "2026012.rtf", "00000000000000.rtf",
+                                               "20260101000000.txt", "2025x1010000000.rtf"};
+        QTest::newRow("0 days deletes today and before")
+            << "0"
+            << QStringList{"20260201080000.rtf", "notes.rtf", "2026012.rtf", "00000000000000.rtf",
+                           "20260101000000.txt", "2025x1010000000.rtf"};
+        QTest::newRow("not a number purges nothing") << "abc" << all;
+        QTest::newRow("negative purges nothing") << "-5" << all;
+        QTest::newRow("blank purges nothing") << "" << all;
+    }
+    void purge()
+    {
+        QFETCH(QString, retention);
+        QFETCH(QStringList, kept);
+        QTemporaryDir dir;
+        const QStringList all{"20260124235959.rtf", "20260125000000.rtf", "20260131120000.rtf",
+                              "20260201080000.rtf", "notes.rtf",          "2026012.rtf",
+                              "00000000000000.rtf", "20260101000000.txt", "2025x1010000000.rtf"};
+        for (const QString& name : all) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const MessageStore::PurgeResult r = MessageStore::Purge(dir.path(), retention, QDate(2026, 1, 31));
+        QVERIFY(r.error.ok());
+        QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        kept.sort();
+        QCOMPARE(left, kept);
+        QCOMPARE(r.deleted, all.size() - kept.size());
+    }
+
+    void vanishedFolderIsAnError()
+    {
+        const MessageStore::PurgeResult r =
+            MessageStore::Purge(QStringLiteral("/nonexistent/Messages"), QStringLiteral("7"), QDate(2026, 1, 31));
+        QVERIFY(!r.error.ok());
+    }
+};
+
+QTEST_MAIN(TestPurge)
+#include "tst_purge.moc"
