@@ -158,18 +158,13 @@ private slots:
     {
         fresh();
         usePrivatePort();
-        QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::ExeOwner);
-        if (QFileInfo(dataDir + QStringLiteral("/x")).dir().mkdir(QStringLiteral("probe"))) {
-            QDir(dataDir).rmdir(QStringLiteral("probe"));
-            QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("running with rights that ignore folder permissions");
-        }
-        const frmTidings::LoadResult r = window->Form_Load();
-        QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(r, frmTidings::LoadResult::Exit);
+        // A plain file where the message folder belongs: the folder cannot be made.
+        write(dataDir + QStringLiteral("/Messages"), "not a folder");
+        QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Exit);
         QVERIFY(onlyMessage().startsWith(QStringLiteral("errMsgFolder Error # ")));
         QVERIFY(onlyMessage().endsWith(QStringLiteral("\rThe program will exit.")));
         QCOMPARE(int(MsgBox::Seam::shown().first().kind), 3);
+        QCOMPARE(read(dataDir + QStringLiteral("/Messages")), QByteArray("not a folder"));
     }
 
     void administratorStarts()
