@@ -259,14 +259,14 @@ void frmTidings::buildToolBar()
     cmdNew = toolButton("cmdNew", QStringLiteral(" Create New Message "), st->standardIcon(QStyle::SP_FileIcon));
     cmdOpen = toolButton("cmdOpen", QStringLiteral(" Open Message "), st->standardIcon(QStyle::SP_DirOpenIcon));
     cmdSave = toolButton("cmdSave", QStringLiteral(" Save Message "), st->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint = toolButton("cmdPrint", QStringLiteral(" Print Current Message "), Glyph(QStringLiteral("\u2399")));
+    cmdPrint = toolButton("cmdPrint", QStringLiteral(" Print Current Message "), ToolIcons::Printer());
     gap();
     cmdSchedule = toolButton("cmdSchedule", QStringLiteral(" Message Scheduler "), Glyph(QStringLiteral("\u25F7")));
     cmdSetup = toolButton("cmdSetup", QStringLiteral(" System Configuration "), Glyph(QStringLiteral("\u2699")));
     gap();
     cmdCut = toolButton("cmdCut", QStringLiteral(" Cut Text "), Glyph(QStringLiteral("\u2702")));
     cmdCopy = toolButton("cmdCopy", QStringLiteral(" Copy Text "), Glyph(QStringLiteral("\u2750")));
-    cmdPaste = toolButton("cmdPaste", QStringLiteral(" Paste Text "), Glyph(QStringLiteral("\u2398")));
+    cmdPaste = toolButton("cmdPaste", QStringLiteral(" Paste Text "), ToolIcons::Clipboard());
     cmdDelete = toolButton("cmdDelete", QStringLiteral(" Delete Text "), Glyph(QStringLiteral("\u2717")));
     cmdClear = toolButton("cmdClear", QStringLiteral(" Clear Message "), Glyph(QStringLiteral("\u232B")));
     gap();

@@ -61,3 +61,31 @@ QIcon ToolIcons::TextColor()
     p.fillRect(QRect(3, kSize - 5, kSize - 6, 4), QColor(200, 0, 0));
     return QIcon(pm);
 }
+
+QIcon ToolIcons::Printer()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setPen(QColor(30, 30, 30));
+    p.setBrush(Qt::white);
+    p.drawRect(6, 2, 8, 6);    // paper in
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRect(2, 8, 16, 7);   // body
+    p.setBrush(Qt::white);
+    p.drawRect(6, 12, 8, 6);   // paper out
+    return QIcon(pm);
+}
+
+QIcon ToolIcons::Clipboard()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setPen(QColor(30, 30, 30));
+    p.setBrush(QColor(190, 150, 90));
+    p.drawRect(3, 3, 12, 15);  // board
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRect(6, 1, 6, 3);    // clip
+    p.setBrush(Qt::white);
+    p.drawRect(8, 7, 9, 11);   // sheet
+    return QIcon(pm);
+}

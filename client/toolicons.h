@@ -8,4 +8,6 @@ enum class Align { Left, Center, Right };
 QIcon Glyph(const QString& text, bool bold = false, bool italic = false, bool underline = false);
 QIcon Alignment(Align align);
 QIcon TextColor();
+QIcon Printer();
+QIcon Clipboard();
 } // namespace ToolIcons
