@@ -324,6 +324,16 @@ void frmTidings::placeForMode(bool admin)
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
+void frmTidings::StartupNotice(const QString& text)
+{
+    normalPointer();
+    m.gMsgBox.Position = QStringLiteral("screen");
+    m.gMsgBox.Kind = 2;
+    m.gMsgBox.Text = text;
+    m.gMsgBox.Button1 = QStringLiteral("&OK");
+    m.ShowMsgBox();
+}
+
 frmTidings::LoadResult frmTidings::Form_Load()
 {
     // 1. One copy per user and computer.
@@ -354,12 +364,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     if (m.gsAppPath.isEmpty())
         m.gsAppPath = Identity::GetAppPath(QDir::currentPath());
     if (!Identity::FileExists(m.LocalIniPath())) {
-        normalPointer();
-        m.gMsgBox.Position = QStringLiteral("screen");
-        m.gMsgBox.Kind = 2;
-        m.gMsgBox.Text = QStringLiteral("The local Tidings.ini file is missing.  ") + QStringLiteral("The program will exit.");
-        m.gMsgBox.Button1 = QStringLiteral("&OK");
-        m.ShowMsgBox();
+        StartupNotice(QStringLiteral("The local Tidings.ini file is missing.  ") + QStringLiteral("The program will exit."));
         return LoadResult::Exit;
     }
     // 7. A folder that does not exist ends the program at once.
@@ -370,13 +375,8 @@ frmTidings::LoadResult frmTidings::Form_Load()
     }
     // 8.
     if (m.gsDataPath.trimmed().isEmpty()) {
-        normalPointer();
-        m.gMsgBox.Position = QStringLiteral("screen");
-        m.gMsgBox.Kind = 2;
-        m.gMsgBox.Text = QStringLiteral("The local Tidings.ini file DataPath entry is not defined, ") +
-                         QStringLiteral("or contains an invalid entry.  ") + QStringLiteral("The program will exit.");
-        m.gMsgBox.Button1 = QStringLiteral("&OK");
-        m.ShowMsgBox();
+        StartupNotice(QStringLiteral("The local Tidings.ini file DataPath entry is not defined, ") +
+                         QStringLiteral("or contains an invalid entry.  ") + QStringLiteral("The program will exit."));
         return LoadResult::Exit;
     }
     // 9. The message folder.
@@ -396,13 +396,8 @@ frmTidings::LoadResult frmTidings::Form_Load()
     const double port = Text::Val(m.gsPort);
     portOk = portOk && port == static_cast<int>(port) && port >= 1 && port <= 65534;
     if (!portOk) {
-        normalPointer();
-        m.gMsgBox.Position = QStringLiteral("screen");
-        m.gMsgBox.Kind = 2;
-        m.gMsgBox.Text = QStringLiteral("The Winsock port is not defined, or contains an invalid entry.  ") +
-                         QStringLiteral("Check the global TidingsSys.ini file.  The program will exit.");
-        m.gMsgBox.Button1 = QStringLiteral("&OK");
-        m.ShowMsgBox();
+        StartupNotice(QStringLiteral("The Winsock port is not defined, or contains an invalid entry.  ") +
+                         QStringLiteral("Check the global TidingsSys.ini file.  The program will exit."));
         return LoadResult::Exit;
     }
     // 11. The socket; errors here only leave the port unusable.

@@ -108,6 +108,8 @@ private:
     void RemoveNotifyIcon();
     void AddNotifyIcon();
     void EndProgramNow();
+    // A start-up notice before the program ends: screen, Kind 2, "&OK".
+    void StartupNotice(const QString& text);
     QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
 
     modTidings& m;
