@@ -1,0 +1,201 @@
+// Interoperability: RTF from our writer opened by other programs (the office suite's converter
+// and unrtf) gives the same text. Each is skipped when the program is not installed.
+#include "rtfcodec.h"
+#include "rtftestutil.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+#include <functional>
+
+using namespace RtfTest;
+
+namespace {
+struct Case {
+    const char* name;
+    std::function<void(DocMaker&)> make;
+    bool forUnrtf; // unrtf prints only ASCII text faithfully and shows link targets, not link text
+};
+
+const QList<Case>& cases()
+{
+    static const QList<Case> all{
+        {"plain", [](DocMaker& m) { m.run("A plain sentence, with punctuation: 1 + 2 = 3!"); }, true},
+        {"formatting", [](DocMaker& m) {
+             m.run("normal ").run("bold", "b").run(" ").run("italic", "i").run(" ").run("under", "u")
+                 .run(" big red", "28pt,#c00000").run(" small", "8pt");
+         }, true},
+        {"paragraphs and alignment", [](DocMaker& m) {
+             m.run("first").paragraph(Qt::AlignHCenter).run("centred").paragraph()
+                 .paragraph(Qt::AlignRight).run("after an empty one").paragraph(Qt::AlignJustify).run("justified");
+         }, true},
+        {"line break", [](DocMaker& m) { m.run(QStringLiteral("line one\u2028line two")).paragraph().run("next"); },
+         true},
+        {"tabs", [](DocMaker& m) { m.run("a\tb\t\tc"); }, false},
+        {"rtf special characters", [](DocMaker& m) { m.run("{braces} and \\back\\slashes\\ {\\b x}"); }, true},
+        {"windows-1252", [](DocMaker& m) { m.run(QString::fromUtf8("Grüße € “quoted” – dash … ß Æ ÿ")); }, false},
+        {"beyond windows-1252", [](DocMaker& m) {
+             m.run(QString::fromUtf8("Ω Жук ł ğ 中文 日本 한국 → ≠ 😀 👍🏽"), "b");
+         }, false},
+        {"link", [](DocMaker& m) { m.run("see ").run("the site", "link=https://example.org/a?b=1").run(" now"); },
+         false},
+        {"long paragraph", [](DocMaker& m) {
+             QString words;
+             for (int i = 0; i < 400; ++i)
+                 words += QStringLiteral("word%1 ").arg(i);
+             m.run(words.trimmed()).paragraph().run(QString(1200, QLatin1Char('x')));
+         }, true},
+    };
+    return all;
+}
+
+QString expectedText(const Case& c)
+{
+    QTextDocument doc;
+    DocMaker m(&doc);
+    c.make(m);
+    return paragraphs(&doc).join(QLatin1Char('\n'));
+}
+
+QString normalizedOutput(QByteArray out)
+{
+    if (out.startsWith("\xEF\xBB\xBF"))
+        out.remove(0, 3);
+    QString text = QString::fromUtf8(out);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+QString collapsed(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+} // namespace
+
+class TestRtfInterop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void officeConverter_data();
+    void officeConverter();
+    void unrtf_data();
+    void unrtf();
+
+private:
+    void writeCases();
+    void convertWithOffice();
+
+    QTemporaryDir m_dir;
+    bool m_written = false;
+    bool m_converted = false;
+    QString m_officeError;
+};
+
+void TestRtfInterop::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestRtfInterop::writeCases()
+{
+    if (m_written)
+        return;
+    m_written = true;
+    for (int i = 0; i < cases().size(); ++i) {
+        QTextDocument doc;
+        DocMaker m(&doc);
+        cases().at(i).make(m);
+        QVERIFY(Rtf::saveFile(m_dir.filePath(QStringLiteral("case%1.rtf").arg(i)), &doc));
+    }
+}
+
+// One converter run for all cases: starting the office suite takes seconds.
+void TestRtfInterop::convertWithOffice()
+{
+    if (m_converted)
+        return;
+    m_converted = true;
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+    QStringList args{QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
+                     QStringLiteral("--headless"),
+                     QStringLiteral("--norestore"),
+                     QStringLiteral("--convert-to"),
+                     QStringLiteral("txt:Text (encoded):UTF8"),
+                     QStringLiteral("--outdir"),
+                     m_dir.filePath(QStringLiteral("out"))};
+    for (int i = 0; i < cases().size(); ++i)
+        args << m_dir.filePath(QStringLiteral("case%1.rtf").arg(i));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+    p.setProcessEnvironment(env);
+    p.start(soffice, args);
+    if (!p.waitForFinished(110000)) {
+        p.kill();
+        p.waitForFinished();
+        m_officeError = QStringLiteral("the converter did not finish in time");
+    } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_officeError = QStringLiteral("the converter failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    }
+}
+
+void TestRtfInterop::officeConverter_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cases().size(); ++i)
+        QTest::newRow(cases().at(i).name) << i;
+}
+
+void TestRtfInterop::officeConverter()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice is not installed (package libreoffice-writer-nogui)");
+    QFETCH(int, index);
+    writeCases();
+    convertWithOffice();
+    if (!m_officeError.isEmpty())
+        QFAIL(qPrintable(m_officeError));
+    QFile out(m_dir.filePath(QStringLiteral("out/case%1.txt").arg(index)));
+    QVERIFY2(out.open(QIODevice::ReadOnly), "no text file converted");
+    QCOMPARE(normalizedOutput(out.readAll()), expectedText(cases().at(index)));
+}
+
+void TestRtfInterop::unrtf_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cases().size(); ++i) {
+        if (cases().at(i).forUnrtf)
+            QTest::newRow(cases().at(i).name) << i;
+    }
+}
+
+// unrtf lays text out on its own lines, so words are compared with white space collapsed.
+void TestRtfInterop::unrtf()
+{
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (unrtf.isEmpty())
+        QSKIP("unrtf is not installed (package unrtf)");
+    QFETCH(int, index);
+    writeCases();
+    QProcess p;
+    p.start(unrtf, {QStringLiteral("--text"), m_dir.filePath(QStringLiteral("case%1.rtf").arg(index))});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QString text = QString::fromLatin1(p.readAllStandardOutput());
+    // Its output starts with comment lines and a line of dashes.
+    const qsizetype body = text.indexOf(QLatin1String("-----------------\n"));
+    QVERIFY(body >= 0);
+    text = text.mid(body + 18);
+    QCOMPARE(collapsed(text), collapsed(expectedText(cases().at(index))));
+}
+
+QTEST_MAIN(TestRtfInterop)
+#include "tst_rtfinterop.moc"
