@@ -9,14 +9,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 // RTF starts with "{\\rtf"; a byte-order mark or white space in front of it is tolerated.
 // Returns where the RTF starts, or -1.
 qsizetype rtfStart(const QByteArray& data)
 {
     qsizetype i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < data.size() && (data.at(i) == ' ' || data.at(i) == '\t' || data.at(i) == '\r' ||
-                               data.at(i) == '\n'))
+    while (i < data.size() &&
+           (data.at(i) == ' ' || data.at(i) == '\t' || data.at(i) == '\r' || data.at(i) == '\n'))
         ++i;
     return QByteArrayView(data).sliced(i).startsWith("{\\rtf") ? i : -1;
 }
@@ -32,7 +33,7 @@ void readPlainText(const QByteArray& data, QTextDocument* doc)
             text.append(QLatin1Char('\n'));
             if (i + 1 < data.size() && data.at(i + 1) == '\n')
                 ++i;
-        } else if (b == '\n' || b == '\t' || b >= 0x20) {
+        } else if (b == '\n' || b == '\t' || (b >= 0x20 && b != 0x7F)) {
             text.append(QChar(dec.decode(b)));
         }
     }
@@ -48,6 +49,8 @@ void setError(QString* error, const QString& message)
 
 bool Rtf::read(const QByteArray& rtf, QTextDocument* doc)
 {
+    if (!doc)
+        return false;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
@@ -63,6 +66,10 @@ bool Rtf::read(const QByteArray& rtf, QTextDocument* doc)
 
 QByteArray Rtf::write(const QTextDocument* doc)
 {
+    if (!doc) {
+        const QTextDocument empty;
+        return Writer(&empty).write();
+    }
     return Writer(doc).write();
 }
 

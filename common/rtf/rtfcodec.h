@@ -5,7 +5,8 @@
 
 class QTextDocument;
 
-namespace Rtf {
+namespace Rtf
+{
 
 // Reads RTF bytes into doc (doc is cleared first). Never throws, never hangs, never loses text:
 // returns false only when the data does not look like RTF at all ("{\rtf" missing) - then the

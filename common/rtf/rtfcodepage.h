@@ -3,7 +3,8 @@
 // maps to Unicode. Only single-byte code pages have tables; any other code page reads as Latin-1.
 #include <QChar>
 
-namespace Rtf {
+namespace Rtf
+{
 
 // Code page numbers as RTF writes them in \ansicpg and \cpg.
 enum : int { kLatin1CodePage = 28591, kDefaultCodePage = 1252 };
@@ -35,7 +36,8 @@ private:
 // to themselves).
 unsigned char toCp1252(char16_t ch);
 
-namespace CodePageTables {
+namespace CodePageTables
+{
 extern const char16_t kCp1250[128];
 extern const char16_t kCp1251[128];
 extern const char16_t kCp1252[128];

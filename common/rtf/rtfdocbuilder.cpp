@@ -5,7 +5,8 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
-namespace {
+namespace
+{
 constexpr size_t kFormatCacheSize = 64;
 
 QTextCharFormat toCharFormat(const Rtf::RunFormat& f)
@@ -96,6 +97,11 @@ void Rtf::DocBuilder::endParagraph(Align align)
     flush();
     applyAlignment(align);
     m_needBlock = true;
+}
+
+bool Rtf::DocBuilder::paragraphEmpty() const
+{
+    return m_needBlock || (m_text.isEmpty() && m_cursor.atBlockStart());
 }
 
 void Rtf::DocBuilder::insertImage(const QImage& image, qreal width, qreal height)

@@ -11,7 +11,8 @@
 
 class QTextDocument;
 
-namespace Rtf {
+namespace Rtf
+{
 
 enum class Align : quint8 { Unset, Left, Center, Right, Justify };
 
@@ -46,6 +47,7 @@ public:
     void append(char16_t ch);
     // Ends the current paragraph; the next content starts a new one.
     void endParagraph(Align align);
+    bool paragraphEmpty() const;
     void insertImage(const QImage& image, qreal width, qreal height);
     // Ends the document. A paragraph ended by the last \par has no empty paragraph after it, as
     // in word processors; an unterminated last paragraph gets the given alignment.

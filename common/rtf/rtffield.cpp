@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 // Splits a field instruction into arguments: quoted strings (a backslash escapes the next
 // character), switches such as \l, and bare words.
 QStringList fieldArguments(const QString& s)

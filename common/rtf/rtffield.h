@@ -2,7 +2,8 @@
 // Field instructions (the text of {\*\fldinst ...}) that the reader turns into formatting.
 #include <QString>
 
-namespace Rtf {
+namespace Rtf
+{
 
 // Target of a HYPERLINK field: the address, with "#bookmark" for a \l switch; empty when the
 // instruction is not a hyperlink or names no target.

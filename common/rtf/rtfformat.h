@@ -7,7 +7,8 @@
 
 class QTextCharFormat;
 
-namespace Rtf {
+namespace Rtf
+{
 
 struct EffectiveFormat {
     bool bold = false;

@@ -7,7 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 QString alignName(Qt::Alignment a)
 {
     switch (a & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {

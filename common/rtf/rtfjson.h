@@ -11,7 +11,8 @@
 
 class QTextDocument;
 
-namespace Rtf {
+namespace Rtf
+{
 
 QJsonObject toJson(const QTextDocument* doc);
 

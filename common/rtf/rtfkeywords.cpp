@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
+namespace
+{
 struct Entry {
     std::string_view word;
     Rtf::Kw kw;
@@ -14,9 +15,11 @@ using Rtf::Kw;
 
 // Sorted by word for the binary search.
 constexpr Entry kKeywords[] = {
+    {"ab", Kw::AB, 0},
     {"aftncn", Kw::SkipDest, 0},
     {"aftnsep", Kw::SkipDest, 0},
     {"aftnsepc", Kw::SkipDest, 0},
+    {"ai", Kw::AI, 0},
     {"annotation", Kw::SkipDest, 0},
     {"ansi", Kw::Ansi, 0},
     {"ansicpg", Kw::AnsiCpg, 0},
@@ -41,11 +44,12 @@ constexpr Entry kKeywords[] = {
     {"cell", Kw::Cell, 0},
     {"cf", Kw::Cf, 0},
     {"colortbl", Kw::ColorTable, 0},
-    {"column", Kw::Par, 0},
+    {"column", Kw::Page, 0},
     {"comment", Kw::SkipDest, 0},
     {"company", Kw::SkipDest, 0},
     {"cpg", Kw::Cpg, 0},
     {"creatim", Kw::SkipDest, 0},
+    {"dbch", Kw::Dbch, 0},
     {"deff", Kw::Deff, 0},
     {"dibitmap", Kw::DibBitmap, 0},
     {"do", Kw::SkipDest, 0},
@@ -78,6 +82,7 @@ constexpr Entry kKeywords[] = {
     {"headerf", Kw::SkipDest, 0},
     {"headerl", Kw::SkipDest, 0},
     {"headerr", Kw::SkipDest, 0},
+    {"hich", Kw::Loch, 0},
     {"hlinkbase", Kw::SkipDest, 0},
     {"i", Kw::I, 0},
     {"info", Kw::SkipDest, 0},
@@ -89,6 +94,7 @@ constexpr Entry kKeywords[] = {
     {"line", Kw::Line, 0},
     {"listoverridetable", Kw::SkipDest, 0},
     {"listtable", Kw::SkipDest, 0},
+    {"loch", Kw::Loch, 0},
     {"lquote", Kw::Char, 0x2018},
     {"ltrmark", Kw::Char, 0x200E},
     {"mac", Kw::Mac, 0},
@@ -99,7 +105,7 @@ constexpr Entry kKeywords[] = {
     {"nonshppict", Kw::SkipDest, 0},
     {"objdata", Kw::SkipDest, 0},
     {"operator", Kw::SkipDest, 0},
-    {"page", Kw::Par, 0},
+    {"page", Kw::Page, 0},
     {"par", Kw::Par, 0},
     {"pard", Kw::Pard, 0},
     {"pc", Kw::Pc, 0},

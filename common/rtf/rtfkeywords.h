@@ -3,7 +3,8 @@
 // destination marked with \* is skipped.
 #include <string_view>
 
-namespace Rtf {
+namespace Rtf
+{
 
 enum class Kw {
     Unknown,
@@ -42,6 +43,10 @@ enum class Kw {
     Fs,
     Cf,
     V,
+    AB, // bold and italic of double-byte (East Asian) text, with \dbch
+    AI,
+    Dbch,
+    Loch, // \loch and \hich: single-byte text
     // paragraph formatting
     Pard,
     Ql,
@@ -51,6 +56,7 @@ enum class Kw {
     InTbl,
     // special characters and breaks
     Par,
+    Page, // page and column breaks: end the paragraph unless it is still empty
     Line,
     Tab,
     Cell,

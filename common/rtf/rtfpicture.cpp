@@ -1,7 +1,7 @@
 #include "rtfpicture.h"
 
-
-namespace {
+namespace
+{
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')

@@ -4,7 +4,8 @@
 #include <QImage>
 #include <QSizeF>
 
-namespace Rtf {
+namespace Rtf
+{
 
 struct PictureData {
     enum Kind { Unknown, Png, Jpeg, Dib, Other };

@@ -6,7 +6,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size word processors offer
 constexpr int kMaxUnicodeSkip = 16;
 
@@ -36,9 +37,9 @@ bool isKnownDestination(Rtf::Kw kw)
 bool Rtf::Reader::State::operator==(const State& o) const
 {
     return dest == o.dest && align == o.align && inTable == o.inTable && bold == o.bold &&
-           italic == o.italic && underline == o.underline && hidden == o.hidden && uc == o.uc &&
-           font == o.font && halfPoints == o.halfPoints && color == o.color && field == o.field &&
-           link == o.link;
+           italic == o.italic && underline == o.underline && hidden == o.hidden && dbch == o.dbch &&
+           abold == o.abold && aitalic == o.aitalic && uc == o.uc && font == o.font &&
+           halfPoints == o.halfPoints && color == o.color && field == o.field && link == o.link;
 }
 
 Rtf::Reader::Reader(QTextDocument* doc) : m_builder(doc) {}
@@ -248,7 +249,7 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
 
     // character formatting
     case Kw::Plain:
-        s.bold = s.italic = s.underline = s.hidden = false;
+        s.bold = s.italic = s.underline = s.hidden = s.abold = s.aitalic = s.dbch = false;
         s.font = -1;
         s.halfPoints = 24;
         s.color = -1;
@@ -283,6 +284,19 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
     case Kw::V:
         s.hidden = on(t);
         break;
+    case Kw::AB:
+        s.abold = on(t);
+        m_formatDirty = true;
+        break;
+    case Kw::AI:
+        s.aitalic = on(t);
+        m_formatDirty = true;
+        break;
+    case Kw::Dbch:
+    case Kw::Loch:
+        s.dbch = k.kw == Kw::Dbch;
+        m_formatDirty = true;
+        break;
 
     // paragraph formatting
     case Kw::Pard:
@@ -308,6 +322,10 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
     // special characters and breaks
     case Kw::Par:
         if (s.dest == Dest::Text)
+            paragraphBreak();
+        break;
+    case Kw::Page:
+        if (s.dest == Dest::Text && !m_builder.paragraphEmpty())
             paragraphBreak();
         break;
     case Kw::Line:
@@ -339,8 +357,8 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
     case Kw::DibBitmap:
     case Kw::OtherBlip:
         if (s.dest == Dest::Picture) {
-            m_picture.kind = k.kw == Kw::PngBlip    ? PictureData::Png
-                             : k.kw == Kw::JpegBlip ? PictureData::Jpeg
+            m_picture.kind = k.kw == Kw::PngBlip     ? PictureData::Png
+                             : k.kw == Kw::JpegBlip  ? PictureData::Jpeg
                              : k.kw == Kw::DibBitmap ? PictureData::Dib
                                                      : PictureData::Other;
         }
@@ -582,8 +600,9 @@ Rtf::RunFormat Rtf::Reader::runFormat() const
 {
     const State& s = m_state;
     RunFormat f;
-    f.bold = s.bold;
-    f.italic = s.italic;
+    // Office suites give East Asian text its own bold and italic (\ab, \ai after \dbch).
+    f.bold = s.bold || (s.dbch && s.abold);
+    f.italic = s.italic || (s.dbch && s.aitalic);
     f.underline = s.underline;
     f.halfPoints = s.halfPoints;
     if (s.color >= 0 && static_cast<size_t>(s.color) < m_colors.size())

@@ -12,7 +12,8 @@
 
 class QTextDocument;
 
-namespace Rtf {
+namespace Rtf
+{
 
 class Reader
 {
@@ -33,6 +34,9 @@ private:
         bool italic = false;
         bool underline = false;
         bool hidden = false;
+        bool dbch = false; // double-byte text, which takes \ab and \ai as well
+        bool abold = false;
+        bool aitalic = false;
         quint8 uc = 1;
         int font = -1; // -1: the default font (\deff)
         int halfPoints = 24;
@@ -79,7 +83,7 @@ private:
 
     int m_ansiCodePage = kDefaultCodePage;
     int m_defaultFont = 0;
-    int m_skip = 0; // \uN fallback characters still to skip
+    int m_skip = 0;           // \uN fallback characters still to skip
     bool m_ignorable = false; // the last token was \*
     bool m_formatDirty = true;
 

@@ -2,7 +2,8 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

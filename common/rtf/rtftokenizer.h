@@ -4,15 +4,16 @@
 #include <QByteArray>
 #include <string_view>
 
-namespace Rtf {
+namespace Rtf
+{
 
 struct Token {
     enum Type { End, GroupOpen, GroupClose, Word, Symbol, HexByte, Text };
     Type type = End;
     std::string_view name; // Word: the letters; Text: the bytes (no CR, LF, braces or backslashes)
     bool hasParam = false;
-    int param = 0;       // Word parameter, saturated to the int range
-    char symbol = 0;     // Symbol: the character after the backslash
+    int param = 0;          // Word parameter, saturated to the int range
+    char symbol = 0;        // Symbol: the character after the backslash
     unsigned char byte = 0; // HexByte: the value of \'hh
 };
 

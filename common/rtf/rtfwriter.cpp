@@ -17,11 +17,12 @@
 #include <string>
 #include <utility>
 
-namespace {
-constexpr int kLineWidth = 200;     // a CRLF goes at the next break point past this column
-constexpr int kMaxLineWidth = 250;  // and inside a long word past this one
-constexpr int kHexPerLine = 128;    // picture data characters per line
-constexpr int kMinHalfPoints = 2;   // 1 point
+namespace
+{
+constexpr int kLineWidth = 200;    // a CRLF goes at the next break point past this column
+constexpr int kMaxLineWidth = 250; // and inside a long word past this one
+constexpr int kHexPerLine = 128;   // picture data characters per line
+constexpr int kMinHalfPoints = 2;  // 1 point
 constexpr int kMaxHalfPoints = 3276;
 
 int toHalfPoints(qreal points)
@@ -231,7 +232,8 @@ void Rtf::Writer::writeImage(const QTextImageFormat& format)
     newLine();
     const QByteArray hex = png.toHex();
     for (qsizetype i = 0; i < hex.size(); i += kHexPerLine) {
-        m_out.append(hex.constData() + i, static_cast<size_t>(std::min<qsizetype>(kHexPerLine, hex.size() - i)));
+        m_out.append(hex.constData() + i,
+                     static_cast<size_t>(std::min<qsizetype>(kHexPerLine, hex.size() - i)));
         newLine();
     }
     raw("}");

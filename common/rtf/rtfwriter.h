@@ -17,7 +17,8 @@ class QTextDocument;
 class QTextImageFormat;
 class QStringView;
 
-namespace Rtf {
+namespace Rtf
+{
 
 class Writer
 {
@@ -68,7 +69,7 @@ private:
 
     QFont m_defaultFont;
     QStringList m_fonts;
-    QList<QRgb> m_colors; // colour table entries from index 1
+    QList<QRgb> m_colors;          // colour table entries from index 1
     QHash<int, CharProps> m_props; // by the document's format index
     CharProps m_current;
 };

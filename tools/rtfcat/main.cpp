@@ -13,7 +13,8 @@
 #include <QTextDocument>
 #include <cstdio>
 
-namespace {
+namespace
+{
 enum ExitCode { Done = 0, FileError = 1, Usage = 2 };
 
 void printErr(const QString& message)

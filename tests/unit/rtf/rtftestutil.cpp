@@ -25,7 +25,8 @@ QByteArray RtfTest::readFixture(const QString& name)
     return f.readAll();
 }
 
-namespace {
+namespace
+{
 QString attributes(const QTextCharFormat& cf)
 {
     // Against a default font of 12 points, the size RTF assumes without \fs.

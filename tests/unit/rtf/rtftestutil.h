@@ -9,7 +9,8 @@
 
 class QTextDocument;
 
-namespace RtfTest {
+namespace RtfTest
+{
 
 QString fixturePath(const QString& name);
 QByteArray readFixture(const QString& name);

@@ -13,7 +13,8 @@
 
 using namespace RtfTest;
 
-namespace {
+namespace
+{
 struct Case {
     const char* name;
     std::function<void(DocMaker&)> make;
@@ -24,39 +25,68 @@ const QList<Case>& cases()
 {
     static const QList<Case> all{
         {"plain", [](DocMaker& m) { m.run("A plain sentence, with punctuation: 1 + 2 = 3!"); }, true},
-        {"formatting", [](DocMaker& m) {
-             m.run("normal ").run("bold", "b").run(" ").run("italic", "i").run(" ").run("under", "u")
-                 .run(" big red", "28pt,#c00000").run(" small", "8pt");
-         }, true},
-        {"paragraphs and alignment", [](DocMaker& m) {
-             m.run("first").paragraph(Qt::AlignHCenter).run("centred").paragraph()
-                 .paragraph(Qt::AlignRight).run("after an empty one").paragraph(Qt::AlignJustify).run("justified");
-         }, true},
-        {"line break", [](DocMaker& m) { m.run(QStringLiteral("line one\u2028line two")).paragraph().run("next"); },
+        {"formatting",
+         [](DocMaker& m) {
+             m.run("normal ")
+                 .run("bold", "b")
+                 .run(" ")
+                 .run("italic", "i")
+                 .run(" ")
+                 .run("under", "u")
+                 .run(" big red", "28pt,#c00000")
+                 .run(" small", "8pt");
+         },
          true},
+        {"paragraphs and alignment",
+         [](DocMaker& m) {
+             m.run("first")
+                 .paragraph(Qt::AlignHCenter)
+                 .run("centred")
+                 .paragraph()
+                 .paragraph(Qt::AlignRight)
+                 .run("after an empty one")
+                 .paragraph(Qt::AlignJustify)
+                 .run("justified");
+         },
+         true},
+        {"line break",
+         [](DocMaker& m) { m.run(QStringLiteral("line one\u2028line two")).paragraph().run("next"); }, true},
         {"tabs", [](DocMaker& m) { m.run("a\tb\t\tc"); }, false},
-        {"rtf special characters", [](DocMaker& m) { m.run("{braces} and \\back\\slashes\\ {\\b x}"); }, true},
-        {"windows-1252", [](DocMaker& m) { m.run(QString::fromUtf8("Grüße € “quoted” – dash … ß Æ ÿ")); }, false},
-        {"beyond windows-1252", [](DocMaker& m) {
-             m.run(QString::fromUtf8("Ω Жук ł ğ 中文 日本 한국 → ≠ 😀 👍🏽"), "b");
-         }, false},
-        {"link", [](DocMaker& m) { m.run("see ").run("the site", "link=https://example.org/a?b=1").run(" now"); },
+        {"rtf special characters", [](DocMaker& m) { m.run("{braces} and \\back\\slashes\\ {\\b x}"); },
+         true},
+        {"windows-1252", [](DocMaker& m) { m.run(QString::fromUtf8("Grüße € “quoted” – dash … ß Æ ÿ")); },
          false},
-        {"long paragraph", [](DocMaker& m) {
+        {"beyond windows-1252",
+         [](DocMaker& m) {
+             m.run(QString::fromUtf8("Ω Жук ł ğ 中文 日本 한국 → ≠ 😀 👍🏽"), "b");
+         },
+         false},
+        {"link",
+         [](DocMaker& m) { m.run("see ").run("the site", "link=https://example.org/a?b=1").run(" now"); },
+         false},
+        {"long paragraph",
+         [](DocMaker& m) {
              QString words;
              for (int i = 0; i < 400; ++i)
                  words += QStringLiteral("word%1 ").arg(i);
              m.run(words.trimmed()).paragraph().run(QString(1200, QLatin1Char('x')));
-         }, true},
+         },
+         true},
     };
     return all;
+}
+
+void makeDocument(const Case& c, QTextDocument* doc)
+{
+    doc->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    DocMaker m(doc);
+    c.make(m);
 }
 
 QString expectedText(const Case& c)
 {
     QTextDocument doc;
-    DocMaker m(&doc);
-    c.make(m);
+    makeDocument(c, &doc);
     return paragraphs(&doc).join(QLatin1Char('\n'));
 }
 
@@ -85,17 +115,18 @@ private slots:
     void initTestCase();
     void officeConverter_data();
     void officeConverter();
+    void officeRoundTrip_data();
+    void officeRoundTrip();
     void unrtf_data();
     void unrtf();
 
 private:
     void writeCases();
-    void convertWithOffice();
+    QString convertWithOffice(const QString& format, const QString& outDir);
 
     QTemporaryDir m_dir;
     bool m_written = false;
-    bool m_converted = false;
-    QString m_officeError;
+    QHash<QString, QString> m_conversions; // output folder -> error, empty when it worked
 };
 
 void TestRtfInterop::initTestCase()
@@ -110,27 +141,28 @@ void TestRtfInterop::writeCases()
     m_written = true;
     for (int i = 0; i < cases().size(); ++i) {
         QTextDocument doc;
-        DocMaker m(&doc);
-        cases().at(i).make(m);
+        makeDocument(cases().at(i), &doc);
         QVERIFY(Rtf::saveFile(m_dir.filePath(QStringLiteral("case%1.rtf").arg(i)), &doc));
     }
 }
 
-// One converter run for all cases: starting the office suite takes seconds.
-void TestRtfInterop::convertWithOffice()
+// One converter run converts all cases: starting the office suite takes seconds.
+QString TestRtfInterop::convertWithOffice(const QString& format, const QString& outDir)
 {
-    if (m_converted)
-        return;
-    m_converted = true;
+    const auto done = m_conversions.constFind(outDir);
+    if (done != m_conversions.constEnd())
+        return *done;
+    writeCases();
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
-    QStringList args{QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
+    QStringList args{QStringLiteral("-env:UserInstallation=file://") +
+                         m_dir.filePath(QStringLiteral("profile")),
                      QStringLiteral("--headless"),
                      QStringLiteral("--norestore"),
                      QStringLiteral("--convert-to"),
-                     QStringLiteral("txt:Text (encoded):UTF8"),
+                     format,
                      QStringLiteral("--outdir"),
-                     m_dir.filePath(QStringLiteral("out"))};
+                     m_dir.filePath(outDir)};
     for (int i = 0; i < cases().size(); ++i)
         args << m_dir.filePath(QStringLiteral("case%1.rtf").arg(i));
     QProcess p;
@@ -138,13 +170,16 @@ void TestRtfInterop::convertWithOffice()
     env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
     p.setProcessEnvironment(env);
     p.start(soffice, args);
-    if (!p.waitForFinished(110000)) {
+    QString error;
+    if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
-        m_officeError = QStringLiteral("the converter did not finish in time");
+        error = QStringLiteral("the converter did not finish in time");
     } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_officeError = QStringLiteral("the converter failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        error = QStringLiteral("the converter failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
     }
+    m_conversions.insert(outDir, error);
+    return error;
 }
 
 void TestRtfInterop::officeConverter_data()
@@ -159,13 +194,36 @@ void TestRtfInterop::officeConverter()
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         QSKIP("soffice is not installed (package libreoffice-writer-nogui)");
     QFETCH(int, index);
-    writeCases();
-    convertWithOffice();
-    if (!m_officeError.isEmpty())
-        QFAIL(qPrintable(m_officeError));
-    QFile out(m_dir.filePath(QStringLiteral("out/case%1.txt").arg(index)));
+    const QString error = convertWithOffice(QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+    if (!error.isEmpty())
+        QFAIL(qPrintable(error));
+    QFile out(m_dir.filePath(QStringLiteral("txt/case%1.txt").arg(index)));
     QVERIFY2(out.open(QIODevice::ReadOnly), "no text file converted");
     QCOMPARE(normalizedOutput(out.readAll()), expectedText(cases().at(index)));
+}
+
+void TestRtfInterop::officeRoundTrip_data()
+{
+    officeConverter_data();
+}
+
+// Our RTF opened and saved again as RTF by the office suite reads back with the same text and
+// formatting: both directions of the exchange with a word processor.
+void TestRtfInterop::officeRoundTrip()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice is not installed (package libreoffice-writer-nogui)");
+    QFETCH(int, index);
+    const QString error = convertWithOffice(QStringLiteral("rtf"), QStringLiteral("rtf"));
+    if (!error.isEmpty())
+        QFAIL(qPrintable(error));
+    QTextDocument original;
+    makeDocument(cases().at(index), &original);
+    QTextDocument back;
+    QString loadError;
+    QVERIFY2(Rtf::loadFile(m_dir.filePath(QStringLiteral("rtf/case%1.rtf").arg(index)), &back, &loadError),
+             qPrintable(loadError));
+    QCOMPARE(describe(&back), describe(&original));
 }
 
 void TestRtfInterop::unrtf_data()

@@ -12,7 +12,8 @@
 
 using namespace RtfTest;
 
-namespace {
+namespace
+{
 // JSON written with single quotes, to keep the test literals readable.
 QJsonObject parse(QByteArray json)
 {
@@ -82,21 +83,34 @@ void TestRtfJson::fixtureAsJson()
     QCOMPARE(paragraphs.size(), 11);
     QCOMPARE(json.value(QLatin1String("images")).toInt(), 1);
     QCOMPARE(json.value(QLatin1String("links")).toArray(),
-             parse("{'l':[{'text':'the minutes page','href':'https://example.org/minutes/2024-01'}, {'text':'the agenda','href':'#agenda'}]}")
+             parse("{'l':[{'text':'the minutes page','href':'https://example.org/minutes/2024-01'}, "
+                   "{'text':'the agenda','href':'#agenda'}]}")
                  .value(QLatin1String("l"))
                  .toArray());
 
     QCOMPARE(paragraphs.at(3).toObject(),
-             parse("{'align':'justify','runs':[{'text':'Justified with a break\\nand more','bold':false, 'italic':false,'underline':false,'size':12,'color':null}]}"));
+             parse("{'align':'justify','runs':[{'text':'Justified with a break\\nand more','bold':false, "
+                   "'italic':false,'underline':false,'size':12,'color':null}]}"));
     const QJsonArray meeting = paragraphs.at(1).toObject().value(QLatin1String("runs")).toArray();
     QCOMPARE(meeting.at(1).toObject(),
              parse("{'text':'large','bold':true,'italic':false,'underline':false,'size':12,'color':null}"));
-    QCOMPARE(meeting.at(5).toObject(), parse("{'text':'blue 10 pt','bold':false,'italic':false, 'underline':false,'size':10,'color':'#0070c0'}"));
-    QCOMPARE(paragraphs.at(9).toObject().value(QLatin1String("runs")).toArray().at(0).toObject().value(
-                 QLatin1String("text")),
+    QCOMPARE(meeting.at(5).toObject(), parse("{'text':'blue 10 pt','bold':false,'italic':false, "
+                                             "'underline':false,'size':10,'color':'#0070c0'}"));
+    QCOMPARE(paragraphs.at(9)
+                 .toObject()
+                 .value(QLatin1String("runs"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value(QLatin1String("text")),
              QJsonValue(QString::fromUtf8("Chart: \uFFFC")));
-    QCOMPARE(paragraphs.at(5).toObject().value(QLatin1String("runs")).toArray().at(0).toObject().value(
-                 QLatin1String("text")),
+    QCOMPARE(paragraphs.at(5)
+                 .toObject()
+                 .value(QLatin1String("runs"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value(QLatin1String("text")),
              QJsonValue(QString::fromUtf8("•\tCoffee")));
 }
 
@@ -116,7 +130,10 @@ void TestRtfJson::jsonRoundTrip()
 // Without href on the runs, the "links" list marks its texts, each found after the previous one.
 void TestRtfJson::linksFromList()
 {
-    const QJsonObject json = parse("{'paragraphs':[ {'runs':[{'text':'go here or here, then '}]}, {'runs':[{'text':'there\\nnow'}]}], 'links':[{'text':'here','href':'http://a/'},{'text':'here','href':'http://b/'}, {'text':'there\\nnow','href':'http://c/'},{'text':'absent','href':'http://d/'}]}");
+    const QJsonObject json = parse(
+        "{'paragraphs':[ {'runs':[{'text':'go here or here, then '}]}, {'runs':[{'text':'there\\nnow'}]}], "
+        "'links':[{'text':'here','href':'http://a/'},{'text':'here','href':'http://b/'}, "
+        "{'text':'there\\nnow','href':'http://c/'},{'text':'absent','href':'http://d/'}]}");
     QTextDocument doc;
     QVERIFY(Rtf::fromJson(json, &doc));
     QCOMPARE(describe(&doc), QStringLiteral("go here{link=http://a/} or here{link=http://b/}, then \n"
@@ -127,7 +144,9 @@ void TestRtfJson::missingRunFields()
 {
     QTextDocument doc;
     QVERIFY(Rtf::fromJson(parse("{'paragraphs':[{'runs':[{'text':'x'},{'text':'y','size':-3}]}]}"), &doc));
-    QCOMPARE(Rtf::toJson(&doc), parse("{'paragraphs':[{'align':'left','runs':[{'text':'xy','bold':false, 'italic':false,'underline':false,'size':12,'color':null}]}],'images':0,'links':[]}"));
+    QCOMPARE(Rtf::toJson(&doc),
+             parse("{'paragraphs':[{'align':'left','runs':[{'text':'xy','bold':false, "
+                   "'italic':false,'underline':false,'size':12,'color':null}]}],'images':0,'links':[]}"));
 }
 
 void TestRtfJson::invalidJson_data()
@@ -207,10 +226,11 @@ void TestRtfJson::rtfcatExitCodes_data()
     QTest::newRow("write without output") << QStringList{QStringLiteral("--write"), fixture} << 2;
     QTest::newRow("too many files") << QStringList{fixture, fixture} << 2;
     QTest::newRow("missing file") << QStringList{QStringLiteral("/nonexistent/x.rtf")} << 1;
-    QTest::newRow("missing file, json") << QStringList{QStringLiteral("--json"), QStringLiteral("/nonexistent/x.rtf")}
-                                        << 1;
+    QTest::newRow("missing file, json")
+        << QStringList{QStringLiteral("--json"), QStringLiteral("/nonexistent/x.rtf")} << 1;
     QTest::newRow("write from missing json")
-        << QStringList{QStringLiteral("--write"), QStringLiteral("/nonexistent/x.json"), QStringLiteral("/tmp/x.rtf")}
+        << QStringList{QStringLiteral("--write"), QStringLiteral("/nonexistent/x.json"),
+                       QStringLiteral("/tmp/x.rtf")}
         << 1;
     QTest::newRow("write from a file that is not json")
         << QStringList{QStringLiteral("--write"), notJson, QStringLiteral("/nonexistent/dir/x.rtf")} << 1;

@@ -11,7 +11,8 @@
 
 using namespace RtfTest;
 
-namespace {
+namespace
+{
 QString readDescribed(const QByteArray& rtf)
 {
     QTextDocument doc;
@@ -68,8 +69,7 @@ void TestRtfReader::fixtureText_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("rich edit control") << QStringLiteral("richedit_basic");
-    QTest::newRow("word processor with tables, lists, fields, picture")
-        << QStringLiteral("word_document");
+    QTest::newRow("word processor with tables, lists, fields, picture") << QStringLiteral("word_document");
     QTest::newRow("office suite export") << QStringLiteral("libreoffice_document");
     QTest::newRow("code pages of fonts and ansicpg") << QStringLiteral("codepages");
     QTest::newRow("unicode with uc skipping") << QStringLiteral("unicode_skip");
@@ -97,8 +97,8 @@ void TestRtfReader::fixtureFormatting_data()
     QTest::addColumn<QString>("expected");
 
     const QString richedit = QStringLiteral("richedit_basic");
-    QTest::newRow("rich edit: fs20 default") << richedit << 0
-                                             << QStringLiteral("Hello from the rich edit control.{10pt}");
+    QTest::newRow("rich edit: fs20 default")
+        << richedit << 0 << QStringLiteral("Hello from the rich edit control.{10pt}");
     QTest::newRow("rich edit: b i ul cf toggles")
         << richedit << 1
         << QStringLiteral("Bold{b,10pt}, {10pt}italic{i,10pt}, {10pt}underlined{u,10pt} and {10pt}"
@@ -106,11 +106,9 @@ void TestRtfReader::fixtureFormatting_data()
     QTest::newRow("rich edit: centred 14pt") << richedit << 2 << QStringLiteral("[c]Centered 14 pt{14pt}");
     QTest::newRow("rich edit: right") << richedit << 3 << QStringLiteral("[r]Right aligned in Times{10pt}");
     QTest::newRow("rich edit: justified, line and tab")
-        << richedit << 4
-        << QString::fromUtf8("[j]Café costs € 5 – done<br>second line<tab>after tab{10pt}");
+        << richedit << 4 << QString::fromUtf8("[j]Café costs € 5 – done<br>second line<tab>after tab{10pt}");
     QTest::newRow("rich edit: escaped braces")
-        << richedit << 7
-        << QStringLiteral("Braces { } and backslash \\ stay{u,10pt,#0000ff}");
+        << richedit << 7 << QStringLiteral("Braces { } and backslash \\ stay{u,10pt,#0000ff}");
 
     const QString word = QStringLiteral("word_document");
     QTest::newRow("word: runs in groups, link result formatting")
@@ -125,7 +123,8 @@ void TestRtfReader::fixtureFormatting_data()
         << word << 6 << QStringLiteral("Ada<tab>B-204<br>Second floor{11pt}");
 
     const QString office = QStringLiteral("libreoffice_document");
-    QTest::newRow("office: style sheet skipped, heading size") << office << 0 << QStringLiteral("Minutes{14pt}");
+    QTest::newRow("office: style sheet skipped, heading size")
+        << office << 0 << QStringLiteral("Minutes{14pt}");
     QTest::newRow("office: right") << office << 2 << QStringLiteral("[r]Right");
     QTest::newRow("office: justified with line break")
         << office << 3 << QStringLiteral("[j]Justified with a break<br>and more");
@@ -137,7 +136,8 @@ void TestRtfReader::fixtureFormatting()
     QFETCH(QString, name);
     QFETCH(int, paragraph);
     QFETCH(QString, expected);
-    const QStringList lines = readDescribed(readFixture(name + QLatin1String(".rtf"))).split(QLatin1Char('\n'));
+    const QStringList lines =
+        readDescribed(readFixture(name + QLatin1String(".rtf"))).split(QLatin1Char('\n'));
     QVERIFY(paragraph < lines.size());
     QCOMPARE(lines.at(paragraph), expected);
 }
@@ -224,12 +224,15 @@ void TestRtfReader::text_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("par vs line") << QByteArray("{\\rtf1 a\\line b\\par c}") << QStringLiteral("a<br>b\nc");
-    QTest::newRow("final par ends the last paragraph") << QByteArray("{\\rtf1 a\\par b\\par}")
-                                                       << QStringLiteral("a\nb");
-    QTest::newRow("empty paragraph before the final par") << QByteArray("{\\rtf1 a\\par\\par}")
-                                                           << QStringLiteral("a\n");
+    QTest::newRow("final par ends the last paragraph")
+        << QByteArray("{\\rtf1 a\\par b\\par}") << QStringLiteral("a\nb");
+    QTest::newRow("empty paragraph before the final par")
+        << QByteArray("{\\rtf1 a\\par\\par}") << QStringLiteral("a\n");
     QTest::newRow("only a par") << QByteArray("{\\rtf1 \\par}") << QString();
     QTest::newRow("empty document") << QByteArray("{\\rtf1}") << QString();
+    QTest::newRow("page and column breaks separate paragraphs once")
+        << QByteArray("{\\rtf1 one\\page two\\par\\page\\par three\\column four\\sect five}")
+        << QStringLiteral("one\ntwo\n\nthree\nfour\nfive");
     QTest::newRow("backslash line end is a par") << QByteArray("{\\rtf1 a\\\r\nb}") << QStringLiteral("a\nb");
     // A line end after a control word ends it; the space after the line end is text.
     QTest::newRow("CR and LF in the source are ignored")
@@ -237,14 +240,18 @@ void TestRtfReader::text_data()
     QTest::newRow("tab word, literal tab, nbsp, soft and hard hyphen")
         << QByteArray("{\\rtf1 a\\tab b\tc\\~d\\-e\\_f}")
         << QString::fromUtf8("a<tab>b<tab>c\u00a0d\u00ade\u2011f");
-    QTest::newRow("escaped braces and backslash") << QByteArray("{\\rtf1 \\{x\\}\\\\}") << QStringLiteral("{x}\\");
+    QTest::newRow("escaped braces and backslash")
+        << QByteArray("{\\rtf1 \\{x\\}\\\\}") << QStringLiteral("{x}\\");
     QTest::newRow("character words")
         << QByteArray("{\\rtf1 \\lquote a\\rquote \\ldblquote b\\rdblquote \\emdash\\endash\\bullet}")
         << QString::fromUtf8("‘a’“b”—–•");
     QTest::newRow("space after control word is its delimiter")
         << QByteArray("{\\rtf1 \\b  two\\b0   three}") << QStringLiteral(" two{b}  three");
-    QTest::newRow("control bytes in text are dropped") << QByteArray("{\\rtf1 a\x01" "b\x00" "c}", 13)
-                                                      << QStringLiteral("abc");
+    QTest::newRow("control bytes in text are dropped") << QByteArray("{\\rtf1 a\x01"
+                                                                     "b\x00"
+                                                                     "c}",
+                                                                     13)
+                                                       << QStringLiteral("abc");
 
     QTest::newRow("starred unknown destination skipped, nested groups too")
         << QByteArray("{\\rtf1 a{\\*\\unknown x{y{z}}\\par}b}") << QStringLiteral("ab");
@@ -255,9 +262,10 @@ void TestRtfReader::text_data()
                       "a{\\footnote N}b{\\headerl L}{\\footerf G}}")
         << QStringLiteral("ab");
     QTest::newRow("tables of the header skipped")
-        << QByteArray("{\\rtf1{\\stylesheet{\\s1 Normal;}}{\\*\\listtable{\\list{\\listlevel{\\leveltext x;}}}}"
-                      "{\\listoverridetable{\\listoverride\\ls1}}{\\*\\rsidtbl\\rsid1}{\\*\\xmlnstbl{\\xmlns1 u}}"
-                      "{\\*\\generator G 1.0;}{\\*\\pnseclvl1\\pnucrm{\\pntxta .}}ok}")
+        << QByteArray(
+               "{\\rtf1{\\stylesheet{\\s1 Normal;}}{\\*\\listtable{\\list{\\listlevel{\\leveltext x;}}}}"
+               "{\\listoverridetable{\\listoverride\\ls1}}{\\*\\rsidtbl\\rsid1}{\\*\\xmlnstbl{\\xmlns1 u}}"
+               "{\\*\\generator G 1.0;}{\\*\\pnseclvl1\\pnucrm{\\pntxta .}}ok}")
         << QStringLiteral("ok");
     QTest::newRow("bin data skipped, even with braces and backslashes inside")
         << QByteArray("{\\rtf1 a\\bin5 {}\\\\xb{\\*\\objdata \\bin3 }}}}c}") << QStringLiteral("abc");
@@ -284,8 +292,10 @@ void TestRtfReader::text_data()
         << QStringLiteral("outer");
 
     QTest::newRow("table: a row per paragraph, cells by tabs")
-        << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl a\\cell b\\cell c\\cell\\row"
-                      "\\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl\\cell\\cell z\\cell\\row\\pard after\\par}")
+        << QByteArray(
+               "{\\rtf1 \\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+               "\\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl\\cell\\cell z\\cell\\row\\pard "
+               "after\\par}")
         << QStringLiteral("a<tab>b<tab>c\n<tab><tab>z\nafter");
     QTest::newRow("table: trailing empty cells")
         << QByteArray("{\\rtf1 \\pard\\intbl a\\cell\\cell\\row\\pard b}") << QStringLiteral("a\nb");
@@ -294,15 +304,16 @@ void TestRtfReader::text_data()
                       "{\\*\\nesttableprops\\trowd\\nestrow}\\cell\\row}")
         << QStringLiteral("a<tab>b<tab>c");
 
-    QTest::newRow("list text shown") << QByteArray("{\\rtf1 {\\listtext 1.\\tab}One\\par{\\pntext 2.\\tab}Two}")
+    QTest::newRow("list text shown") << QByteArray(
+                                            "{\\rtf1 {\\listtext 1.\\tab}One\\par{\\pntext 2.\\tab}Two}")
                                      << QStringLiteral("1.<tab>One\n2.<tab>Two");
     QTest::newRow("old numbering destination skipped")
         << QByteArray("{\\rtf1 {\\pn\\pnlvlblt{\\pntxtb B}}x}") << QStringLiteral("x");
-    QTest::newRow("hidden text left out") << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}")
-                                          << QStringLiteral("abd");
+    QTest::newRow("hidden text left out")
+        << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}") << QStringLiteral("abd");
 
-    QTest::newRow("hex follows ansicpg") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}")
-                                         << QString::fromUtf8("Аб");
+    QTest::newRow("hex follows ansicpg")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}") << QString::fromUtf8("Аб");
     QTest::newRow("mac charset") << QByteArray("{\\rtf1\\mac \\'8a}") << QString::fromUtf8("ä");
     QTest::newRow("pc charset") << QByteArray("{\\rtf1\\pc \\'84}") << QString::fromUtf8("ä");
     QTest::newRow("undefined cp1252 byte kept") << QByteArray("{\\rtf1\\ansi \\'81}") << QString(QChar(0x81));
@@ -338,34 +349,37 @@ void TestRtfReader::formatting_data()
     QTest::newRow("plain resets b i ul fs cf")
         << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\b\\i\\ul\\fs40\\cf1 a\\plain b}")
         << QStringLiteral("a{b,i,u,20pt,#ff0000}b");
-    QTest::newRow("pard keeps character state") << QByteArray("{\\rtf1 \\b a\\par\\pard b}")
-                                                << QStringLiteral("a{b}\nb{b}");
-    QTest::newRow("fs in half points") << QByteArray("{\\rtf1 \\fs21 a\\fs144 b}")
-                                       << QStringLiteral("a{10.5pt}b{72pt}");
+    QTest::newRow("pard keeps character state")
+        << QByteArray("{\\rtf1 \\b a\\par\\pard b}") << QStringLiteral("a{b}\nb{b}");
+    QTest::newRow("fs in half points")
+        << QByteArray("{\\rtf1 \\fs21 a\\fs144 b}") << QStringLiteral("a{10.5pt}b{72pt}");
     QTest::newRow("colour table: empty first entry is auto")
-        << QByteArray("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;\\red0\\green0\\blue0;}\\cf1 a\\cf2 b\\cf0 c}")
+        << QByteArray(
+               "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;\\red0\\green0\\blue0;}\\cf1 a\\cf2 b\\cf0 c}")
         << QStringLiteral("a{#010203}b{#000000}c");
     QTest::newRow("colour table: first entry given")
         << QByteArray("{\\rtf1{\\colortbl\\red0\\green128\\blue0;\\red1\\green2\\blue3;}\\cf0 a\\cf1 b}")
         << QStringLiteral("a{#008000}b{#010203}");
     QTest::newRow("colour index out of range is auto")
         << QByteArray("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\cf7 a}") << QStringLiteral("a");
-    QTest::newRow("alignments")
-        << QByteArray("{\\rtf1 \\qc c\\par\\qr r\\par\\qj j\\par\\ql l\\par\\pard d}")
-        << QStringLiteral("[c]c\n[r]r\n[j]j\nl\nd");
+    QTest::newRow("alignments") << QByteArray("{\\rtf1 \\qc c\\par\\qr r\\par\\qj j\\par\\ql l\\par\\pard d}")
+                                << QStringLiteral("[c]c\n[r]r\n[j]j\nl\nd");
     QTest::newRow("alignment in force at the par")
         << QByteArray("{\\rtf1 \\pard x\\qc\\par\\pard y}") << QStringLiteral("[c]x\ny");
-    QTest::newRow("paragraph formatting lasts until pard") << QByteArray("{\\rtf1 \\qc x\\par y}")
-                                                           << QStringLiteral("[c]x\n[c]y");
-    QTest::newRow("alignment of an unterminated last paragraph") << QByteArray("{\\rtf1 \\pard\\qr x}")
-                                                                 << QStringLiteral("[r]x");
+    QTest::newRow("paragraph formatting lasts until pard")
+        << QByteArray("{\\rtf1 \\qc x\\par y}") << QStringLiteral("[c]x\n[c]y");
+    QTest::newRow("alignment of an unterminated last paragraph")
+        << QByteArray("{\\rtf1 \\pard\\qr x}") << QStringLiteral("[r]x");
     QTest::newRow("paragraph state restored by group")
         << QByteArray("{\\rtf1 {\\qc a\\par}b\\par}") << QStringLiteral("[c]a\nb");
     QTest::newRow("hyperlink result keeps its own formatting")
         << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"h\"}{\\fldrslt {\\b x}y}}}")
         << QStringLiteral("x{b,link=h}y{link=h}");
-    QTest::newRow("list text scoped") << QByteArray("{\\rtf1 {\\listtext\\pard\\plain\\b 1.\\tab}x}")
-                                      << QStringLiteral("1.<tab>{b}x");
+    QTest::newRow("bold and italic of double-byte text")
+        << QByteArray("{\\rtf1 {\\b w\\dbch\\ab\\ai d}{\\dbch\\ab\\ai e\\loch l}{\\ab\\ai\\plain\\dbch p}}")
+        << QStringLiteral("w{b}de{b,i}lp");
+    QTest::newRow("list text scoped")
+        << QByteArray("{\\rtf1 {\\listtext\\pard\\plain\\b 1.\\tab}x}") << QStringLiteral("1.<tab>{b}x");
 }
 
 void TestRtfReader::formatting()
@@ -403,25 +417,27 @@ void TestRtfReader::pictureFormats_data()
     }
     const QByteArray dib = bmp.mid(14); // a DIB is a BMP without its file header
 
-    QTest::newRow("png hex") << (QByteArray("{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3 ") + png.toHex() + "}b}") << 1
-                             << QStringLiteral("a<img>b");
+    QTest::newRow("png hex") << (QByteArray("{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3 ") + png.toHex() + "}b}")
+                             << 1 << QStringLiteral("a<img>b");
     QTest::newRow("png hex across lines, upper case")
         << (QByteArray("{\\rtf1 {\\pict\\pngblip\r\n") + png.toHex().toUpper().insert(10, "\r\n") + "}}") << 1
         << QStringLiteral("<img>");
-    QTest::newRow("png as bin") << (QByteArray("{\\rtf1 {\\pict\\pngblip\\bin") + QByteArray::number(png.size()) +
-                                    ' ' + png + "}x}")
+    QTest::newRow("png as bin") << (QByteArray("{\\rtf1 {\\pict\\pngblip\\bin") +
+                                    QByteArray::number(png.size()) + ' ' + png + "}x}")
                                 << 1 << QStringLiteral("<img>x");
     QTest::newRow("jpeg") << (QByteArray("{\\rtf1 {\\pict\\jpegblip ") + jpeg.toHex() + "}}") << 1
                           << QStringLiteral("<img>");
     QTest::newRow("dib") << (QByteArray("{\\rtf1 {\\pict\\dibitmap0 ") + dib.toHex() + "}}") << 1
                          << QStringLiteral("<img>");
-    QTest::newRow("metafile skipped") << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0100090000}b}") << 0
-                                      << QStringLiteral("ab");
-    QTest::newRow("emf skipped") << QByteArray("{\\rtf1 a{\\pict\\emfblip 0100}b}") << 0 << QStringLiteral("ab");
-    QTest::newRow("corrupt png skipped") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000}b}") << 0
-                                         << QStringLiteral("ab");
+    QTest::newRow("metafile skipped")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0100090000}b}") << 0 << QStringLiteral("ab");
+    QTest::newRow("emf skipped") << QByteArray("{\\rtf1 a{\\pict\\emfblip 0100}b}") << 0
+                                 << QStringLiteral("ab");
+    QTest::newRow("corrupt png skipped")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000}b}") << 0 << QStringLiteral("ab");
     QTest::newRow("picture inside a skipped destination")
-        << (QByteArray("{\\rtf1 {\\*\\x{\\pict\\pngblip ") + png.toHex() + "}}ok}") << 0 << QStringLiteral("ok");
+        << (QByteArray("{\\rtf1 {\\*\\x{\\pict\\pngblip ") + png.toHex() + "}}ok}") << 0
+        << QStringLiteral("ok");
     QTest::newRow("blipuid group inside the picture")
         << (QByteArray("{\\rtf1 {\\pict\\pngblip{\\*\\blipuid 0123456789abcdef}") + png.toHex() + "}}") << 1
         << QStringLiteral("<img>");

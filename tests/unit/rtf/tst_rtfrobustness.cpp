@@ -11,7 +11,8 @@
 
 using namespace RtfTest;
 
-namespace {
+namespace
+{
 // Generous for a loaded CI machine; a correct reader needs a small fraction of it.
 constexpr qint64 kMaxMillis = 3000;
 
@@ -73,37 +74,41 @@ void TestRtfRobustness::malformed_data()
     QTest::addColumn<QStringList>("present");
 
     const QByteArray head("{\\rtf1\\ansi ");
-    QTest::newRow("unclosed groups") << head + "{\\b one{\\i two\\par three" << QStringList{"one", "two", "three"};
-    QTest::newRow("closing braces too many") << head + "one}}}} two} three" << QStringList{"one", "two", "three"};
+    QTest::newRow("unclosed groups") << head + "{\\b one{\\i two\\par three"
+                                     << QStringList{"one", "two", "three"};
+    QTest::newRow("closing braces too many")
+        << head + "one}}}} two} three" << QStringList{"one", "two", "three"};
     QTest::newRow("truncated in control word") << head + "text\\pa" << QStringList{"text"};
     QTest::newRow("truncated after backslash") << head + "text\\" << QStringList{"text"};
     QTest::newRow("truncated in hex escape") << head + "text\\'e" << QStringList{"text"};
-    QTest::newRow("truncated in unicode skip") << head + "text\\u937" << QStringList{QString::fromUtf8("textΩ")};
+    QTest::newRow("truncated in unicode skip")
+        << head + "text\\u937" << QStringList{QString::fromUtf8("textΩ")};
     QTest::newRow("truncated in picture") << head + "text{\\pict\\pngblip 89504e47" << QStringList{"text"};
     QTest::newRow("truncated in font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << QStringList{};
     QTest::newRow("truncated star") << head + "text{\\*" << QStringList{"text"};
     QTest::newRow("only the signature") << QByteArray("{\\rtf") << QStringList{};
-    QTest::newRow("huge font size") << head + "\\fs999999999999 big\\fs-5 neg\\fs0 zero" << QStringList{"bignegzero"};
+    QTest::newRow("huge font size") << head + "\\fs999999999999 big\\fs-5 neg\\fs0 zero"
+                                    << QStringList{"bignegzero"};
     QTest::newRow("huge numbers everywhere")
         << head + "\\cf99999999999\\f-99999999999\\uc99999999999 a\\ansicpg999999999999 b\\deff99999999 c"
                   "{\\colortbl\\red99999999999;}\\cf0 d\\li-99999999999999999999999999 e"
         << QStringList{"a"};
-    QTest::newRow("huge unicode values") << head + "\\u99999999999 ?a\\u-99999999999 ?b\\u1114112 ?c"
-                                         << QStringList{"a", "b", "c"};
+    QTest::newRow("huge unicode values")
+        << head + "\\u99999999999 ?a\\u-99999999999 ?b\\u1114112 ?c" << QStringList{"a", "b", "c"};
     QTest::newRow("huge bin length") << head + "before\\bin99999999999999 after" << QStringList{"before"};
     QTest::newRow("negative bin length") << head + "before\\bin-5 after" << QStringList{"before", "after"};
     QTest::newRow("huge picture goal")
         << head + "{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647\\picscalex2147483647 00}ok"
         << QStringList{"ok"};
-    QTest::newRow("very long control word") << head + "\\" + QByteArray(100000, 'x') + " after"
-                                            << QStringList{"after"};
-    QTest::newRow("very long number") << head + "\\fs" + QByteArray(100000, '9') + " after"
-                                      << QStringList{"after"};
+    QTest::newRow("very long control word")
+        << head + "\\" + QByteArray(100000, 'x') + " after" << QStringList{"after"};
+    QTest::newRow("very long number")
+        << head + "\\fs" + QByteArray(100000, '9') + " after" << QStringList{"after"};
 
     const QByteArray deep = repeated("{", 100000) + "deep text" + repeated("}", 100000);
     QTest::newRow("100000 nested groups") << head + deep + " after}" << QStringList{"deep text", "after"};
-    QTest::newRow("100000 unclosed groups") << head + repeated("{", 100000) + "deep text"
-                                            << QStringList{"deep text"};
+    QTest::newRow("100000 unclosed groups")
+        << head + repeated("{", 100000) + "deep text" << QStringList{"deep text"};
     QTest::newRow("100000 nested groups changing state")
         << head + repeated("{\\b x{\\b0 y", 50000) + "deep" + repeated("}}", 50000) + "after}"
         << QStringList{"deep", "after"};
@@ -111,7 +116,8 @@ void TestRtfRobustness::malformed_data()
         << head + repeated("{\\*\\x ", 100000) + "hidden" + repeated("}", 100000) + "shown}"
         << QStringList{"shown"};
     QTest::newRow("100000 nested fields")
-        << head + repeated("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt a", 20000) + repeated("}}", 20000) + "}"
+        << head + repeated("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt a", 20000) +
+               repeated("}}", 20000) + "}"
         << QStringList{QString(20000, QLatin1Char('a'))};
     QTest::newRow("many paragraphs") << head + repeated("p\\par ", 100000) + "last}" << QStringList{"last"};
     QTest::newRow("many broken hex escapes") << head + repeated("\\'", 500000) + "end}" << QStringList{"end"};
@@ -178,12 +184,14 @@ void TestRtfRobustness::truncationGivesPrefix()
         QString text = doc.toPlainText().remove(QChar::ObjectReplacementCharacter);
         if (text.endsWith(QChar::ReplacementCharacter))
             text.chop(1); // the first half of a surrogate pair whose second half was cut off
-        QVERIFY2(fullText.startsWith(text), qPrintable(QStringLiteral("cut at %1: %2").arg(cut).arg(text.right(40))));
+        QVERIFY2(fullText.startsWith(text),
+                 qPrintable(QStringLiteral("cut at %1: %2").arg(cut).arg(text.right(40))));
     }
     QVERIFY(cuts > 50);
 }
 
-// Random damage to real documents never crashes or hangs the reader.
+// Random damage to real documents never crashes or hangs the reader, and the writer keeps the text
+// that was read.
 void TestRtfRobustness::mutatedFixtures()
 {
     const QStringList names{QStringLiteral("richedit_basic.rtf"), QStringLiteral("word_document.rtf"),
@@ -217,6 +225,10 @@ void TestRtfRobustness::mutatedFixtures()
             timer.start();
             Rtf::read(data, &doc);
             QVERIFY(timer.elapsed() < kMaxMillis);
+            // Whatever was read survives being written and read again.
+            QTextDocument again;
+            Rtf::read(Rtf::write(&doc), &again);
+            QCOMPARE(again.toPlainText(), doc.toPlainText());
         }
     }
 }
@@ -227,18 +239,25 @@ void TestRtfRobustness::notRtf_data()
     QTest::addColumn<bool>("isRtf");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("plain lines, CRLF, LF and CR") << QByteArray("one\r\ntwo\nthree\rfour") << false
-                                                  << QStringLiteral("one\ntwo\nthree\nfour");
-    QTest::newRow("Windows-1252 bytes") << QByteArray("\x80 caf\xe9 \x93q\x94") << false
-                                        << QString::fromUtf8("€ café “q”");
-    QTest::newRow("RTF-like text not at the start") << QByteArray("note {\\rtf1 x}") << false
-                                                    << QStringLiteral("note {\\rtf1 x}");
-    QTest::newRow("upper case signature") << QByteArray("{\\RTF1 x}") << false << QStringLiteral("{\\RTF1 x}");
+    QTest::newRow("plain lines, CRLF, LF and CR")
+        << QByteArray("one\r\ntwo\nthree\rfour") << false << QStringLiteral("one\ntwo\nthree\nfour");
+    QTest::newRow("Windows-1252 bytes")
+        << QByteArray("\x80 caf\xe9 \x93q\x94") << false << QString::fromUtf8("€ café “q”");
+    QTest::newRow("control bytes and DEL dropped") << QByteArray("a\x01"
+                                                                 "b\x7f"
+                                                                 "c\x00"
+                                                                 "d",
+                                                                 7)
+                                                   << false << QStringLiteral("abcd");
+    QTest::newRow("RTF-like text not at the start")
+        << QByteArray("note {\\rtf1 x}") << false << QStringLiteral("note {\\rtf1 x}");
+    QTest::newRow("upper case signature")
+        << QByteArray("{\\RTF1 x}") << false << QStringLiteral("{\\RTF1 x}");
     QTest::newRow("empty") << QByteArray() << false << QString();
-    QTest::newRow("white space before the signature") << QByteArray("\r\n  {\\rtf1 x}") << true
-                                                      << QStringLiteral("x");
-    QTest::newRow("byte order mark before the signature") << QByteArray("\xef\xbb\xbf{\\rtf1 x}") << true
-                                                          << QStringLiteral("x");
+    QTest::newRow("white space before the signature")
+        << QByteArray("\r\n  {\\rtf1 x}") << true << QStringLiteral("x");
+    QTest::newRow("byte order mark before the signature")
+        << QByteArray("\xef\xbb\xbf{\\rtf1 x}") << true << QStringLiteral("x");
     QTest::newRow("signature without version") << QByteArray("{\\rtf x}") << true << QStringLiteral("x");
 }
 

@@ -16,7 +16,8 @@ using namespace RtfTest;
 using DocFactory = std::function<void(QTextDocument*)>;
 Q_DECLARE_METATYPE(DocFactory)
 
-namespace {
+namespace
+{
 QStringList families(const QTextDocument& doc)
 {
     QStringList out;
@@ -72,18 +73,35 @@ void TestRtfRoundTrip::roundTrip_data()
         DocMaker(d).run("b", "b").run("bi", "b,i").run("biu", "b,i,u").run("iu", "i,u").run("u", "u");
     });
     row("sizes in points and half points", [](QTextDocument* d) {
-        DocMaker(d).run("8", "8pt").run("10.5", "10.5pt").run("12", "12pt").run("36", "36pt").run("72", "72pt");
+        DocMaker(d)
+            .run("8", "8pt")
+            .run("10.5", "10.5pt")
+            .run("12", "12pt")
+            .run("36", "36pt")
+            .run("72", "72pt");
     });
     row("colours, black differs from automatic", [](QTextDocument* d) {
-        DocMaker(d).run("red", "#c00000").run("auto").run("black", "#000000").run("blue", "#0000ff")
-            .run("red again", "#c00000").run("white", "#ffffff");
+        DocMaker(d)
+            .run("red", "#c00000")
+            .run("auto")
+            .run("black", "#000000")
+            .run("blue", "#0000ff")
+            .run("red again", "#c00000")
+            .run("white", "#ffffff");
     });
     row("formatting across paragraphs", [](QTextDocument* d) {
         DocMaker(d).run("one", "b,14pt").paragraph().run("two", "b,14pt").paragraph().run("three");
     });
     row("alignments", [](QTextDocument* d) {
-        DocMaker(d).align(Qt::AlignLeft).run("left").paragraph(Qt::AlignHCenter).run("centre")
-            .paragraph(Qt::AlignRight).run("right").paragraph(Qt::AlignJustify).run("justified");
+        DocMaker(d)
+            .align(Qt::AlignLeft)
+            .run("left")
+            .paragraph(Qt::AlignHCenter)
+            .run("centre")
+            .paragraph(Qt::AlignRight)
+            .run("right")
+            .paragraph(Qt::AlignJustify)
+            .run("justified");
     });
     row("line break vs paragraph", [](QTextDocument* d) {
         DocMaker(d).run(QStringLiteral("line one\u2028line two")).paragraph().run("paragraph two");
@@ -96,7 +114,8 @@ void TestRtfRoundTrip::roundTrip_data()
         DocMaker(d).run("  two leading").run(" bold ", "b").run("  ").run("x", "i").run(" 9", "u");
     });
     row("windows-1252 characters", [](QTextDocument* d) {
-        DocMaker(d).run(QString::fromUtf8("€ ä ö ü ß Ä Ö Ü é è ç ñ “quotes” ‘single’ – — … • ™ © ® ° ½ ÿ Ÿ Œ œ Š ž"));
+        DocMaker(d).run(
+            QString::fromUtf8("€ ä ö ü ß Ä Ö Ü é è ç ñ “quotes” ‘single’ – — … • ™ © ® ° ½ ÿ Ÿ Œ œ Š ž"));
     });
     row("beyond windows-1252", [](QTextDocument* d) {
         DocMaker(d).run(QString::fromUtf8("Ω Ж ł ő ğ İ ש ع 中文 日本語 한국어 ₹ → ∑ ≠ �"));
@@ -115,15 +134,15 @@ void TestRtfRoundTrip::roundTrip_data()
         DocMaker(d).paragraph().run("text").paragraph().paragraph().run("more").paragraph().paragraph();
     });
     row("two empty paragraphs", [](QTextDocument* d) { DocMaker(d).paragraph(); });
-    row("empty centred last paragraph", [](QTextDocument* d) {
-        DocMaker(d).run("x").paragraph(Qt::AlignHCenter);
-    });
+    row("empty centred last paragraph",
+        [](QTextDocument* d) { DocMaker(d).run("x").paragraph(Qt::AlignHCenter); });
     row("many paragraphs", [](QTextDocument* d) {
         DocMaker m(d);
         for (int i = 0; i < 2000; ++i) {
             if (i)
                 m.paragraph(i % 3 == 0 ? Qt::AlignRight : Qt::AlignLeft);
-            m.run(QStringLiteral("Paragraph %1 ").arg(i)).run(QStringLiteral("bold %1").arg(i), i % 2 ? "b" : "i");
+            m.run(QStringLiteral("Paragraph %1 ").arg(i))
+                .run(QStringLiteral("bold %1").arg(i), i % 2 ? "b" : "i");
         }
     });
     row("long paragraph without spaces", [](QTextDocument* d) {
@@ -136,17 +155,27 @@ void TestRtfRoundTrip::roundTrip_data()
         DocMaker(d).run("B", "b,link=http://x/").run("I", "i,#ff0000,link=http://x/").run(" after", "b");
     });
     row("adjacent links and bookmark", [](QTextDocument* d) {
-        DocMaker(d).run("one", "link=http://one/").run("two", "link=http://two/").run("mark", "link=#section-2");
+        DocMaker(d)
+            .run("one", "link=http://one/")
+            .run("two", "link=http://two/")
+            .run("mark", "link=#section-2");
     });
     row("link with backslashes, space and non-ASCII", [](QTextDocument* d) {
         DocMaker(d).run("odd", QString::fromUtf8("link=file:///C:\\my dir\\ä.txt"));
     });
-    row("picture between text", [](QTextDocument* d) {
-        DocMaker(d).run("before ").image(testImage(5, 4)).run(" after", "b");
-    });
+    row("picture between text",
+        [](QTextDocument* d) { DocMaker(d).run("before ").image(testImage(5, 4)).run(" after", "b"); });
     row("pictures alone, in bold text and in a link", [](QTextDocument* d) {
-        DocMaker(d).image(testImage(2, 2)).paragraph().run("bold ", "b").image(testImage(2, 3)).run(" on", "b")
-            .paragraph().run("link ", "link=http://x/").image(testImage(3, 2)).run(" end", "link=http://x/");
+        DocMaker(d)
+            .image(testImage(2, 2))
+            .paragraph()
+            .run("bold ", "b")
+            .image(testImage(2, 3))
+            .run(" on", "b")
+            .paragraph()
+            .run("link ", "link=http://x/")
+            .image(testImage(3, 2))
+            .run(" end", "link=http://x/");
     });
 }
 
@@ -220,7 +249,8 @@ void TestRtfRoundTrip::documentDefaultFont()
     QTextDocument copy;
     Rtf::read(Rtf::write(&original), &copy);
     QCOMPARE(describe(&copy), QStringLiteral("plain {10pt}big{20pt}"));
-    QCOMPARE(families(copy), (QStringList{QStringLiteral("plain =Courier New"), QStringLiteral("big=Courier New")}));
+    QCOMPARE(families(copy),
+             (QStringList{QStringLiteral("plain =Courier New"), QStringLiteral("big=Courier New")}));
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

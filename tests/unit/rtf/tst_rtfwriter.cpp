@@ -16,7 +16,8 @@ using namespace RtfTest;
 using DocFactory = std::function<void(QTextDocument*)>;
 Q_DECLARE_METATYPE(DocFactory)
 
-namespace {
+namespace
+{
 QByteArray writeText(const QString& text, const QString& style = QString())
 {
     QTextDocument doc;
@@ -123,7 +124,8 @@ void TestRtfWriter::outputShape()
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     QVERIFY(rtf.endsWith('}'));
     for (char c : rtf)
-        QVERIFY2(static_cast<unsigned char>(c) < 0x80 && (c >= 0x20 || c == '\r' || c == '\n'), "not 7-bit text");
+        QVERIFY2(static_cast<unsigned char>(c) < 0x80 && (c >= 0x20 || c == '\r' || c == '\n'),
+                 "not 7-bit text");
 
     int depth = 0;
     Rtf::Tokenizer t(rtf);
@@ -150,19 +152,23 @@ void TestRtfWriter::characters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("braces and backslash") << QStringLiteral("{a}\\") << QByteArray("\\pard\\{a\\}\\\\}");
-    QTest::newRow("tab and line break") << QStringLiteral("a\tb\u2028c") << QByteArray("\\pard a\\tab b\\line c}");
+    QTest::newRow("tab and line break")
+        << QStringLiteral("a\tb\u2028c") << QByteArray("\\pard a\\tab b\\line c}");
     QTest::newRow("windows-1252 above 0x7f")
         << QString::fromUtf8("€äß“”Ÿ") << QByteArray("\\pard\\'80\\'e4\\'df\\'93\\'94\\'9f}");
     QTest::newRow("unicode below 32768") << QString::fromUtf8("Ω中") << QByteArray("\\pard\\u937?\\u20013?}");
-    QTest::newRow("unicode above 32767 is negative") << QString(QChar(0xFB01)) << QByteArray("\\pard\\u-1279?}");
+    QTest::newRow("unicode above 32767 is negative")
+        << QString(QChar(0xFB01)) << QByteArray("\\pard\\u-1279?}");
     QTest::newRow("surrogate pair as two words")
         << QString::fromUtf8("😀") << QByteArray("\\pard\\u-10179?\\u-8704?}");
     QTest::newRow("undefined windows-1252 value") << QString(QChar(0x81)) << QByteArray("\\pard\\u129?}");
     QTest::newRow("nbsp, soft hyphen, non-breaking hyphen")
         << QString::fromUtf8("a\u00a0b\u00adc\u2011d") << QByteArray("\\pard a\\~b\\-c\\_d}");
     QTest::newRow("space after a word is doubled") << QStringLiteral("\t x") << QByteArray("\\pard\\tab  x}");
-    QTest::newRow("digits after a word are delimited") << QStringLiteral("\t1") << QByteArray("\\pard\\tab 1}");
-    QTest::newRow("control characters dropped") << QStringLiteral("a\u0001b\u007fc") << QByteArray("\\pard abc}");
+    QTest::newRow("digits after a word are delimited")
+        << QStringLiteral("\t1") << QByteArray("\\pard\\tab 1}");
+    QTest::newRow("control characters dropped")
+        << QStringLiteral("a\u0001b\u007fc") << QByteArray("\\pard abc}");
 }
 
 void TestRtfWriter::characters()
@@ -224,9 +230,10 @@ void TestRtfWriter::links_data()
     QTest::newRow("bookmark") << QStringLiteral("#part-2") << QByteArray("HYPERLINK \\\\l \"part-2\"");
     QTest::newRow("backslash doubled for the field, then escaped for RTF")
         << QStringLiteral("file:///C:\\x") << QByteArray("HYPERLINK \"file:///C:\\\\\\\\x\"");
-    QTest::newRow("quote percent-encoded") << QStringLiteral("http://x/\"q\"")
-                                           << QByteArray("HYPERLINK \"http://x/%22q%22\"");
-    QTest::newRow("non-ASCII") << QString::fromUtf8("http://x/ä") << QByteArray("HYPERLINK \"http://x/\\'e4\"");
+    QTest::newRow("quote percent-encoded")
+        << QStringLiteral("http://x/\"q\"") << QByteArray("HYPERLINK \"http://x/%22q%22\"");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("http://x/ä")
+                               << QByteArray("HYPERLINK \"http://x/\\'e4\"");
 }
 
 // A link is a HYPERLINK field whose result holds the formatted text; formatting inside the field
@@ -247,8 +254,9 @@ void TestRtfWriter::pictures()
     QTextDocument doc;
     DocMaker(&doc).image(testImage(6, 4)).image(testImage(6, 4), 12, 0);
     const QByteArray rtf = Rtf::write(&doc);
-    const QRegularExpression pict(QStringLiteral(
-        "\\{\\\\pict\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)\\\\pichgoal(\\d+) \\r\\n([0-9a-f\\r\\n]+)\\}"));
+    const QRegularExpression pict(
+        QStringLiteral("\\{\\\\pict\\\\pngblip\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)\\\\pichgoal(\\d+"
+                       ") \\r\\n([0-9a-f\\r\\n]+)\\}"));
     auto it = pict.globalMatch(QString::fromLatin1(rtf));
     QStringList goals;
     while (it.hasNext()) {
