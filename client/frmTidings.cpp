@@ -60,6 +60,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     setWindowTitle(QStringLiteral("Tidings"));
     m.frmTidings = this;
     today = [] { return QDate::currentDate(); };
+    now = [] { return QDateTime::currentDateTime(); };
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmTidingsClient"));
@@ -220,6 +221,7 @@ void frmTidings::buildFrames()
     lvMsg->setRootIsDecorated(false);
     lvMsg->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvMsg->hide();
+    PrepareMsgList();
 
     constexpr int rowTop = 2430, rowHeight = 345;
     cmdMsgBwd = new QPushButton(QStringLiteral("<"), fraIncMsg);
@@ -249,6 +251,9 @@ void frmTidings::buildFrames()
     for (QPushButton* b : {cmdMsgBwd, cmdMsgFwd, cmdMsgDelete})
         b->setEnabled(false);
     connect(cmdExit, &QPushButton::clicked, this, &frmTidings::cmdExit_Click);
+    connect(cmdMsgFwd, &QPushButton::clicked, this, &frmTidings::cmdMsgFwd_Click);
+    connect(cmdMsgBwd, &QPushButton::clicked, this, &frmTidings::cmdMsgBwd_Click);
+    connect(cmdMsgDelete, &QPushButton::clicked, this, &frmTidings::cmdMsgDelete_Click);
 }
 
 void frmTidings::buildToolBar()
@@ -352,13 +357,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     m.glMainHwnd = winId();
     WindowUtils::CenterForm(this, QStringLiteral("Screen"));
     // 4. The message list's columns.
-    lvMsg->clear();
-    lvMsg->setColumnCount(5);
-    lvMsg->setHeaderLabels({QStringLiteral("Msg Stamp"), QStringLiteral("Msg File"), QStringLiteral("Msg From"),
-                            QStringLiteral("Msg To"), QStringLiteral("Msg Group")});
-    const int widths[] = {1430, 1660, 1400, 1430, 1600};
-    for (int i = 0; i < 5; ++i)
-        lvMsg->setColumnWidth(i, Twips::toPxX(widths[i]));
+    PrepareMsgList();
 
     // 5. - 6.
     if (m.gsAppPath.isEmpty())
@@ -424,6 +423,17 @@ frmTidings::LoadResult frmTidings::Form_Load()
     qInfo().noquote() << QStringLiteral("Tidings is resident: user %1, computer %2, mode %3, port %4")
                              .arg(m.gsUserId, m.gsComputerName, m.gsUserMode, m.gsPort);
     return LoadResult::Resident;
+}
+
+void frmTidings::PrepareMsgList()
+{
+    lvMsg->clear();
+    lvMsg->setColumnCount(5);
+    lvMsg->setHeaderLabels({QStringLiteral("Msg Stamp"), QStringLiteral("Msg File"), QStringLiteral("Msg From"),
+                            QStringLiteral("Msg To"), QStringLiteral("Msg Group")});
+    const int widths[] = {1430, 1660, 1400, 1430, 1600};
+    for (int i = 0; i < 5; ++i)
+        lvMsg->setColumnWidth(i, Twips::toPxX(widths[i]));
 }
 
 void frmTidings::PrepareSocket(quint16 remotePort)
@@ -642,18 +652,13 @@ void frmTidings::timFlash_Timer()
     QApplication::alert(this, 500);
 }
 
-void frmTidings::winSock_DataArrival()
-{
-    while (winSock->hasPendingDatagrams()) {
-        const QNetworkDatagram d = winSock->receiveDatagram();
-        m.gsSockData = CodePage::toUnicode(d.data());
-    }
-}
-
 void frmTidings::ExitProgram()
 {
     m.gbExitApp = true;
-    close();
+    if (isVisible())
+        close();
+    else
+        EndProgramNow();
 }
 
 void frmTidings::EndProgramNow()

@@ -3,6 +3,8 @@
 // administrator mode. It lives in the notification area; closing it only hides it.
 #include <QMainWindow>
 
+#include <QDateTime>
+
 #include <functional>
 
 class modTidings;
@@ -36,6 +38,8 @@ public:
     LoadResult Form_Load();
     void Form_Activate();
     void SetUsrForm();
+    // Empties the message list and gives it its five columns.
+    void PrepareMsgList();
     void SetUsrDefaults();
     void CheckFontMenu();
     void PurgeMsgFiles();
@@ -50,7 +54,22 @@ public:
 
     void cmdExit_Click();
     void timFlash_Timer();
+    // Reads every datagram waiting on the socket.
     void winSock_DataArrival();
+    // One received datagram, as 8-bit text.
+    void HandleDatagram(const QByteArray& bytes);
+    // Lists an addressed message unless its file is listed already, then presents it.
+    void StoreAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask);
+    void RunCommand(const QString& command);
+    void ShowMsg();
+    void UpdateMsgNav();
+    void cmdMsgFwd_Click();
+    void cmdMsgBwd_Click();
+    void cmdMsgDelete_Click();
+    // The time the message list stamps arrivals with (tests give their own).
+    std::function<QDateTime()> now;
+    // Waits between attempts to load a message file (tests shorten it).
+    int loadRetryMs = 200;
     void TrayClicked();
 
     // Controls, named as the rest of the program knows them.
@@ -111,6 +130,8 @@ private:
     // A start-up notice before the program ends: screen, Kind 2, "&OK".
     void StartupNotice(const QString& text);
     QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
+    void selectOnly(int index);
+    bool m_receiving = false;
 
     modTidings& m;
 };

@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     modTidings mod;
+    mod.platform = Platform::system();
     frmTidings window(mod);
     SingleInstance instance(mod.userSource(), mod.computerSource());
     bool secondCopy = false;

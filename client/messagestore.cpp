@@ -32,3 +32,59 @@ MessageStore::PurgeResult MessageStore::Purge(const QString& msgPath, const QStr
     }
     return result;
 }
+
+QString MessageStore::Stamp(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString MessageStore::ReserveFileName(const QString& msgPath, const QDateTime& when, FileError* error)
+{
+    const QString stamp = Stamp(when);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stamp + QStringLiteral(".rtf") : QStringLiteral("%1-%2.rtf").arg(stamp).arg(n);
+        QFile file(QDir(msgPath).filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (error)
+                *error = {};
+            return name;
+        }
+        if (!file.exists()) {
+            if (error)
+                *error = FileError::accessError(file.fileName(), file.errorString());
+            return {};
+        }
+    }
+    if (error)
+        *error = FileError::accessError(msgPath, QStringLiteral("no free name"));
+    return {};
+}
+
+QString MessageStore::HeadingDate(const QString& stamp)
+{
+    const QDate d = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? d.toString(QStringLiteral("M/d/yy")) : QString();
+}
+
+QString MessageStore::HeadingTime(const QString& stamp, const QString& timeFormat)
+{
+    if (stamp.size() < 12)
+        return {};
+    const QString hhmm = stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2);
+    if (timeFormat != QLatin1String("12hr"))
+        return hhmm;
+    const QTime t = QTime::fromString(hhmm, QStringLiteral("HH:mm"));
+    if (!t.isValid())
+        return hhmm;
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(h12)
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+QString MessageStore::Heading(const QString& sender, const QString& stamp, const QString& timeFormat)
+{
+    return QStringLiteral("Incoming Message from ") + sender + QStringLiteral(", ") + HeadingDate(stamp) +
+           QStringLiteral(" @ ") + HeadingTime(stamp, timeFormat);
+}

@@ -3,6 +3,7 @@
 #include "recordfile.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace MessageStore {
@@ -16,4 +17,19 @@ struct PurgeResult {
 // `today` minus `retentionDays` days. Only the names count, not the files' own time stamps. A failed
 // delete is passed over. A retention that is not a whole number of days of at least 0 purges nothing.
 PurgeResult Purge(const QString& msgPath, const QString& retentionDays, const QDate& today);
+
+// The list's time stamp of a moment: "yyyymmddhhmmss".
+QString Stamp(const QDateTime& when);
+// Creates a new, empty message file named by the moment ("yyyymmddhhmmss.rtf"). When another message
+// of the same second already has that name, "-2", "-3", ... follow the stamp, so the name keeps its
+// time-stamp prefix and no message replaces another. The file is created exclusively, so two PCs
+// saving in the same second cannot take the same name. Returns the name, empty on failure.
+QString ReserveFileName(const QString& msgPath, const QDateTime& when, FileError* error = nullptr);
+
+// Heading parts of a message from its stamp: the date as "m/d/yy", the time as "h:mm am/pm" for
+// "12hr", else the stamp's own "hh:mm". A stamp too short for a part gives an empty part.
+QString HeadingDate(const QString& stamp);
+QString HeadingTime(const QString& stamp, const QString& timeFormat);
+// "Incoming Message from " + sender + ", " + date + " @ " + time.
+QString Heading(const QString& sender, const QString& stamp, const QString& timeFormat);
 } // namespace MessageStore

@@ -8,6 +8,7 @@
 #include "usrrec.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 modTidings::modTidings()
     : userSource(&Identity::GetUser), computerSource(&Identity::GetComputer)
@@ -132,4 +133,38 @@ void modTidings::ReportError(const QString& routine, int number, const QString& 
 void modTidings::ReportError(const QString& routine, const FileError& error)
 {
     ReportError(routine, error.number, error.description);
+}
+
+void modTidings::ShellLogoff()
+{
+    if (platform.power)
+        glResult = platform.power->logOff() ? 1 : 0;
+}
+
+void modTidings::ShellReboot()
+{
+    if (platform.power)
+        glResult = platform.power->reboot() ? 1 : 0;
+}
+
+void modTidings::ShellShutdown()
+{
+    if (platform.power)
+        glResult = platform.power->powerOff() ? 1 : 0;
+}
+
+void modTidings::PlayWav(const QString& name, const QString& mode)
+{
+    if ((mode != QLatin1String("sync") && mode != QLatin1String("async")) || !platform.sound || name.isEmpty())
+        return;
+    QString path = name + QStringLiteral(".wav");
+    if (QFileInfo(path).isRelative())
+        path = gsAppPath + path;
+    platform.sound->play(path, mode == QLatin1String("sync"));
+}
+
+void modTidings::Beep()
+{
+    if (platform.sound)
+        platform.sound->beep();
 }

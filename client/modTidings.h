@@ -2,6 +2,7 @@
 // Program-wide state and shared routines of the client. One object per running program; the windows
 // are given it, so that a test can build a fresh one.
 #include "msgbox.h"
+#include "platform.h"
 #include "recordfile.h"
 
 #include <QPointer>
@@ -60,6 +61,11 @@ public:
     // Windows other windows reach through the program state.
     QPointer<QWidget> frmTidings, frmTidingsSystem, frmTidingsSchedule, frmTidingsOpenFile;
 
+    // Operating-system services (tests give recording fakes).
+    Platform platform;
+    // The schedule editor's answer hook: set while the editor is open ("Scheduler is active...").
+    std::function<void()> onSchedulerAnswer;
+
     // Where the login and computer names come from (tests give their own).
     std::function<QString()> userSource;
     std::function<QString()> computerSource;
@@ -84,6 +90,15 @@ public:
     void UserIdentity();
     // Reads the sixteen group names.
     void ReadGroupNames();
+
+    // Remote actions.
+    void ShellLogoff();
+    void ShellReboot();
+    void ShellShutdown();
+    // Plays name + ".wav" (a name without folder is looked for in the program folder); mode "sync"
+    // waits, "async" returns at once, anything else does nothing.
+    void PlayWav(const QString& name, const QString& mode);
+    void Beep();
 
     // Shows gMsgBox modally over the window its Position names and returns Result.
     int ShowMsgBox();

@@ -1,0 +1,297 @@
+// The receiving side of the main window: datagrams in, the message list, showing and paging through
+// messages, and the remote commands.
+#include "codepage.h"
+#include "datagram.h"
+#include "frmTidings.h"
+#include "messagestore.h"
+#include "modTidings.h"
+#include "remotemsgbox.h"
+#include "rtfcodec.h"
+#include "windowutils.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUdpSocket>
+
+namespace {
+enum Column { ColStamp = 0, ColFile = 1, ColFrom = 2, ColTo = 3, ColGroup = 4 };
+
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+void frmTidings::winSock_DataArrival()
+{
+    // A datagram handled while another is being presented is read by the loop already running.
+    if (m_receiving)
+        return;
+    m_receiving = true;
+    while (winSock->hasPendingDatagrams()) {
+        const QNetworkDatagram d = winSock->receiveDatagram(Datagram::MaxBytes);
+        HandleDatagram(d.data());
+    }
+    m_receiving = false;
+}
+
+void frmTidings::HandleDatagram(const QByteArray& bytes)
+{
+    m.gsSockData = Datagram::decodeBytes(bytes);
+    if (m.gsSockData.isEmpty())
+        return;
+    const Datagram::Decoded d = Datagram::decode(m.gsSockData);
+    m.gsMsgKind = m.gsSockData.left(3);
+    switch (d.kind) {
+    case Datagram::Kind::Grp:
+        m.gsMsgFrom = d.sender;
+        if (Datagram::groupsMatch(d.mask, m.gsUserGroups))
+            StoreAndPresent(d.file, d.sender, QString(), d.mask);
+        break;
+    case Datagram::Kind::Usr:
+        m.gsMsgTo = d.recipient;
+        m.gsMsgFrom = d.sender;
+        if (d.recipient == m.gsUserId)
+            StoreAndPresent(d.file, d.sender, d.recipient.trimmed(), QString());
+        break;
+    case Datagram::Kind::Ctg:
+    case Datagram::Kind::Ctu:
+        // The console's own broadcast, when its operator left this PC out.
+        if (m.gbSkipOwnControl) {
+            m.gbSkipOwnControl = false;
+            break;
+        }
+        if (d.kind == Datagram::Kind::Ctu)
+            m.gsMsgTo = d.recipient;
+        if (Datagram::isAddressed(d, m.gsUserId, m.gsUserGroups))
+            RunCommand(d.command);
+        break;
+    case Datagram::Kind::Sch:
+        if (m.gsSockData == QStringLiteral("schupd") + m.gsComputerName) {
+            m.gsSockData.clear();
+            if (m.onSchedulerAnswer)
+                m.onSchedulerAnswer();
+        }
+        break;
+    default:
+        break;
+    }
+    m.gsCtlCommand.clear();
+    m.gsMsgKind.clear();
+}
+
+void frmTidings::selectOnly(int index)
+{
+    lvMsg->clearSelection();
+    if (QTreeWidgetItem* item = lvMsg->topLevelItem(index)) {
+        item->setSelected(true);
+        lvMsg->setCurrentItem(item);
+    }
+}
+
+void frmTidings::StoreAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask)
+{
+    const QString name = file.trimmed();
+    if (name.isEmpty() || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
+        return; // a repeat
+    auto* item = new QTreeWidgetItem(lvMsg, {MessageStore::Stamp(now()), name, from.trimmed(), to, mask});
+    selectOnly(lvMsg->indexOfTopLevelItem(item));
+    qInfo().noquote() << QStringLiteral("Tidings listed message %1 from %2").arg(name, from.trimmed());
+
+    // 1. With "False" the message on screen stays; the first one of a run is always shown.
+    if (m.gsShowRecent == QLatin1String("False")) {
+        if (m.giMsgCount == 0)
+            ShowMsg();
+        UpdateMsgNav();
+    } else {
+        ShowMsg();
+        UpdateMsgNav();
+    }
+    // 2. Sound.
+    if (m.gsUserWav != QLatin1String("None"))
+        m.PlayWav(m.gsUserWav.left(qMax(0, m.gsUserWav.size() - 4)), QStringLiteral("async"));
+    else
+        m.Beep();
+    // 3. Visible, keeping its state (minimised while resident).
+    if (!isVisible()) {
+        if (isMinimized())
+            showMinimized();
+        else
+            show();
+    }
+    // 4. Flash or pop up.
+    if (m.gsNotifyType == QLatin1String("f")) {
+        if (isMinimized())
+            timFlash->start();
+        else
+            timFlash->stop();
+    } else if (m.gsNotifyType == QLatin1String("p")) {
+        timFlash->stop();
+        ShowMainWindow();
+    }
+    UpdateMsgNav();
+}
+
+void frmTidings::ShowMsg()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<QTreeWidgetItem*> selected = lvMsg->selectedItems();
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < lvMsg->topLevelItemCount() && !item; ++i) {
+        if (lvMsg->topLevelItem(i)->isSelected())
+            item = lvMsg->topLevelItem(i);
+    }
+    if (item) {
+        m.giMsgIndex = static_cast<qint16>(lvMsg->indexOfTopLevelItem(item) + 1);
+        const QString stamp = item->text(ColStamp).trimmed();
+        m.gsMsgFrom = item->text(ColFrom);
+        m.gsMsgTo = item->text(ColTo);
+        fraIncMsg->setTitle(MessageStore::Heading(m.gsMsgFrom, stamp, m.gsTimeFormat));
+        const QString file = item->text(ColFile).trimmed();
+        const QString path = m.gsMsgPath + QLatin1Char('/') + file;
+        bool loaded = false;
+        for (int attempt = 1; attempt <= 4 && !loaded; ++attempt) {
+            loaded = Rtf::loadFile(path, txtMsgIn->document());
+            if (!loaded && attempt < 4)
+                waitMs(loadRetryMs);
+        }
+        QApplication::restoreOverrideCursor();
+        if (loaded) {
+            qInfo().noquote() << QStringLiteral("Tidings showed message %1").arg(file);
+            QCoreApplication::processEvents();
+        } else {
+            txtMsgIn->setPlainText(QStringLiteral("\nThis message has expired or is unreachable..."));
+            qInfo().noquote() << QStringLiteral("Tidings could not load message %1").arg(file);
+        }
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+    UpdateMsgNav();
+}
+
+void frmTidings::UpdateMsgNav()
+{
+    m.giMsgCount = static_cast<qint16>(lvMsg->topLevelItemCount());
+    if (m.giMsgCount > 0) {
+        lblMsgCnt->setText(QStringLiteral(" Message %1 of %2").arg(m.giMsgIndex).arg(m.giMsgCount));
+        cmdMsgDelete->setEnabled(true);
+        if (m.giMsgCount < 2) {
+            cmdMsgBwd->setEnabled(false);
+            cmdMsgFwd->setEnabled(false);
+        } else {
+            cmdMsgBwd->setEnabled(m.giMsgIndex != 1);
+            cmdMsgFwd->setEnabled(m.giMsgIndex != m.giMsgCount);
+        }
+    } else {
+        lblMsgCnt->clear();
+        cmdMsgBwd->setEnabled(false);
+        cmdMsgFwd->setEnabled(false);
+        cmdMsgDelete->setEnabled(false);
+    }
+}
+
+void frmTidings::cmdMsgFwd_Click()
+{
+    const int count = lvMsg->topLevelItemCount();
+    if (count == 0)
+        return;
+    m.giMsgIndex = static_cast<qint16>(qMin(m.giMsgIndex + 1, count));
+    selectOnly(m.giMsgIndex - 1);
+    ShowMsg();
+    UpdateMsgNav();
+}
+
+void frmTidings::cmdMsgBwd_Click()
+{
+    if (lvMsg->topLevelItemCount() == 0)
+        return;
+    m.giMsgIndex = static_cast<qint16>(qMax(m.giMsgIndex - 1, 1));
+    selectOnly(m.giMsgIndex - 1);
+    ShowMsg();
+    UpdateMsgNav();
+}
+
+void frmTidings::cmdMsgDelete_Click()
+{
+    timFlash->stop();
+    fraIncMsg->setTitle(QStringLiteral("Incoming Message"));
+    txtMsgIn->clear();
+    const int count = lvMsg->topLevelItemCount();
+    if (count > 0) {
+        const int at = qBound(1, static_cast<int>(m.giMsgIndex), count);
+        delete lvMsg->takeTopLevelItem(at - 1); // the file stays in the folder
+        const int left = lvMsg->topLevelItemCount();
+        if (left == 0) {
+            m.giMsgIndex = 0;
+            UpdateMsgNav();
+        } else {
+            // The message that followed the removed one, or the one before it when it was the last.
+            m.giMsgIndex = static_cast<qint16>(qMin(at, left));
+            selectOnly(m.giMsgIndex - 1);
+            ShowMsg();
+            UpdateMsgNav();
+        }
+    }
+    if (lvMsg->topLevelItemCount() == 0) {
+        lblPopUpMsg->clear();
+        if (m.gsUserMode == QLatin1String("c"))
+            HideMainWindow();
+        else if (m.gsUserMode == QLatin1String("a"))
+            txtMsgOut->setFocus();
+    }
+}
+
+void frmTidings::RunCommand(const QString& command)
+{
+    const Datagram::Command c = Datagram::parseCommand(command);
+    qInfo().noquote() << QStringLiteral("Tidings runs command %1").arg(command.left(7));
+    switch (c.kind) {
+    case Datagram::CommandKind::DwnApp:
+        ExitProgram();
+        break;
+    case Datagram::CommandKind::LogOff:
+        m.ShellLogoff();
+        break;
+    case Datagram::CommandKind::Reboot:
+        m.ShellReboot();
+        break;
+    case Datagram::CommandKind::ShtDwn:
+        m.ShellShutdown();
+        break;
+    case Datagram::CommandKind::UpdUsr:
+        m.gsUserData(QStringLiteral("get"));
+        m.UserIdentity();
+        lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
+        SetUsrForm();
+        if (m.gsUserMode == QLatin1String("a"))
+            SetUsrDefaults();
+        update();
+        break;
+    case Datagram::CommandKind::Shella:
+        if (m.platform.shell)
+            m.platform.shell->startDetached(c.argument, m.gsAppPath);
+        break;
+    case Datagram::CommandKind::PlyWav: {
+        QString name = c.argument;
+        if (name.endsWith(QLatin1String(".wav")))
+            name.chop(4);
+        m.PlayWav(name, QStringLiteral("async"));
+        break;
+    }
+    case Datagram::CommandKind::MsgBox:
+        if (c.icon >= 0 && c.icon <= 3)
+            RemoteMsgBox::show(QChar(static_cast<char16_t>(u'0' + c.icon)), c.text);
+        break;
+    case Datagram::CommandKind::None:
+        break;
+    }
+}
