@@ -16,6 +16,7 @@ using Rtf::Kw;
 // Sorted by word for the binary search.
 constexpr Entry kKeywords[] = {
     {"ab", Kw::AB, 0},
+    {"afs", Kw::AFs, 0},
     {"aftncn", Kw::SkipDest, 0},
     {"aftnsep", Kw::SkipDest, 0},
     {"aftnsepc", Kw::SkipDest, 0},

@@ -43,6 +43,7 @@ enum class Kw {
     Fs,
     Cf,
     V,
+    AFs, // size of double-byte (East Asian) text, with \dbch
     AB, // bold and italic of double-byte (East Asian) text, with \dbch
     AI,
     Dbch,

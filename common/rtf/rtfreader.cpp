@@ -39,7 +39,7 @@ bool Rtf::Reader::State::operator==(const State& o) const
     return dest == o.dest && align == o.align && inTable == o.inTable && bold == o.bold &&
            italic == o.italic && underline == o.underline && hidden == o.hidden && dbch == o.dbch &&
            abold == o.abold && aitalic == o.aitalic && uc == o.uc && font == o.font &&
-           halfPoints == o.halfPoints && color == o.color && field == o.field && link == o.link;
+           halfPoints == o.halfPoints && aHalfPoints == o.aHalfPoints && color == o.color && field == o.field && link == o.link;
 }
 
 Rtf::Reader::Reader(QTextDocument* doc) : m_builder(doc) {}
@@ -252,6 +252,7 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
         s.bold = s.italic = s.underline = s.hidden = s.abold = s.aitalic = s.dbch = false;
         s.font = -1;
         s.halfPoints = 24;
+        s.aHalfPoints = 0;
         s.color = -1;
         m_formatDirty = true;
         break;
@@ -283,6 +284,12 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
         break;
     case Kw::V:
         s.hidden = on(t);
+        break;
+    case Kw::AFs:
+        if (t.param > 0) {
+            s.aHalfPoints = std::min(t.param, kMaxHalfPoints);
+            m_formatDirty = true;
+        }
         break;
     case Kw::AB:
         s.abold = on(t);
@@ -604,7 +611,7 @@ Rtf::RunFormat Rtf::Reader::runFormat() const
     f.bold = s.bold || (s.dbch && s.abold);
     f.italic = s.italic || (s.dbch && s.aitalic);
     f.underline = s.underline;
-    f.halfPoints = s.halfPoints;
+    f.halfPoints = s.dbch && s.aHalfPoints > 0 ? s.aHalfPoints : s.halfPoints;
     if (s.color >= 0 && static_cast<size_t>(s.color) < m_colors.size())
         f.color = m_colors[static_cast<size_t>(s.color)]; // invalid for an empty ("auto") entry
     const auto font = m_fonts.constFind(s.font >= 0 ? s.font : m_defaultFont);

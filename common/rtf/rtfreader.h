@@ -40,6 +40,7 @@ private:
         quint8 uc = 1;
         int font = -1; // -1: the default font (\deff)
         int halfPoints = 24;
+        int aHalfPoints = 0; // \afs: size of double-byte text; 0 when not given
         int color = -1; // -1: automatic; else an index in the colour table
         int field = -1; // index in m_fields
         int link = -1;  // index in m_links

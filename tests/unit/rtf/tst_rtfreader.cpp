@@ -378,6 +378,9 @@ void TestRtfReader::formatting_data()
     QTest::newRow("bold and italic of double-byte text")
         << QByteArray("{\\rtf1 {\\b w\\dbch\\ab\\ai d}{\\dbch\\ab\\ai e\\loch l}{\\ab\\ai\\plain\\dbch p}}")
         << QStringLiteral("w{b}de{b,i}lp");
+    QTest::newRow("size of double-byte text")
+        << QByteArray("{\\rtf1 {\\fs36 a}{\\fs36\\dbch\\afs36 b\\loch c}{\\afs20 d}}")
+        << QStringLiteral("abc{18pt}d");
     QTest::newRow("list text scoped")
         << QByteArray("{\\rtf1 {\\listtext\\pard\\plain\\b 1.\\tab}x}") << QStringLiteral("1.<tab>{b}x");
 }
