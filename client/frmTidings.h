@@ -62,6 +62,8 @@ public:
     void StoreAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask);
     void RunCommand(const QString& command);
     void ShowMsg();
+    // Loads a message file into the viewer, up to four attempts loadRetryMs apart.
+    void LoadShownMessage(const QString& file, int attempt, int generation);
     void UpdateMsgNav();
     void cmdMsgFwd_Click();
     void cmdMsgBwd_Click();
@@ -132,6 +134,7 @@ private:
     QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
     void selectOnly(int index);
     bool m_receiving = false;
+    int m_loadGeneration = 0;
 
     modTidings& m;
 };

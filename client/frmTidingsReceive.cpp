@@ -10,7 +10,6 @@
 #include "windowutils.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QNetworkDatagram>
@@ -22,13 +21,6 @@
 
 namespace {
 enum Column { ColStamp = 0, ColFile = 1, ColFrom = 2, ColTo = 3, ColGroup = 4 };
-
-void waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 } // namespace
 
 void frmTidings::winSock_DataArrival()
@@ -101,8 +93,8 @@ void frmTidings::selectOnly(int index)
 void frmTidings::StoreAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask)
 {
     const QString name = file.trimmed();
-    if (name.isEmpty() || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
-        return; // a repeat
+    if (!MessageStore::IsMessageFileName(name) || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
+        return; // a repeat, or a name that would reach outside the message folder
     auto* item = new QTreeWidgetItem(lvMsg, {MessageStore::Stamp(now()), name, from.trimmed(), to, mask});
     selectOnly(lvMsg->indexOfTopLevelItem(item));
     qInfo().noquote() << QStringLiteral("Tidings listed message %1 from %2").arg(name, from.trimmed());
@@ -143,8 +135,6 @@ void frmTidings::StoreAndPresent(const QString& file, const QString& from, const
 
 void frmTidings::ShowMsg()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<QTreeWidgetItem*> selected = lvMsg->selectedItems();
     QTreeWidgetItem* item = nullptr;
     for (int i = 0; i < lvMsg->topLevelItemCount() && !item; ++i) {
         if (lvMsg->topLevelItem(i)->isSelected())
@@ -156,26 +146,31 @@ void frmTidings::ShowMsg()
         m.gsMsgFrom = item->text(ColFrom);
         m.gsMsgTo = item->text(ColTo);
         fraIncMsg->setTitle(MessageStore::Heading(m.gsMsgFrom, stamp, m.gsTimeFormat));
-        const QString file = item->text(ColFile).trimmed();
-        const QString path = m.gsMsgPath + QLatin1Char('/') + file;
-        bool loaded = false;
-        for (int attempt = 1; attempt <= 4 && !loaded; ++attempt) {
-            loaded = Rtf::loadFile(path, txtMsgIn->document());
-            if (!loaded && attempt < 4)
-                waitMs(loadRetryMs);
-        }
-        QApplication::restoreOverrideCursor();
-        if (loaded) {
-            qInfo().noquote() << QStringLiteral("Tidings showed message %1").arg(file);
-            QCoreApplication::processEvents();
-        } else {
-            txtMsgIn->setPlainText(QStringLiteral("\nThis message has expired or is unreachable..."));
-            qInfo().noquote() << QStringLiteral("Tidings could not load message %1").arg(file);
-        }
-    } else {
-        QApplication::restoreOverrideCursor();
+        ++m_loadGeneration;
+        LoadShownMessage(item->text(ColFile).trimmed(), 1, m_loadGeneration);
     }
     UpdateMsgNav();
+}
+
+void frmTidings::LoadShownMessage(const QString& file, int attempt, int generation)
+{
+    // Another message was chosen meanwhile: this one is no longer wanted.
+    if (generation != m_loadGeneration)
+        return;
+    if (Rtf::loadFile(m.gsMsgPath + QLatin1Char('/') + file, txtMsgIn->document())) {
+        qInfo().noquote() << QStringLiteral("Tidings showed message %1").arg(file);
+        return;
+    }
+    if (attempt < 4) {
+        // A file still being written or copied may appear shortly; retry without holding up the
+        // datagrams that arrive meanwhile.
+        txtMsgIn->clear();
+        QTimer::singleShot(loadRetryMs, this,
+                           [this, file, attempt, generation] { LoadShownMessage(file, attempt + 1, generation); });
+        return;
+    }
+    txtMsgIn->setPlainText(QStringLiteral("\nThis message has expired or is unreachable..."));
+    qInfo().noquote() << QStringLiteral("Tidings could not load message %1").arg(file);
 }
 
 void frmTidings::UpdateMsgNav()
@@ -275,6 +270,8 @@ void frmTidings::RunCommand(const QString& command)
         if (m.gsUserMode == QLatin1String("a"))
             SetUsrDefaults();
         update();
+        qInfo().noquote() << QStringLiteral("Tidings profile: user %1, mode %2, groups %3")
+                                 .arg(m.gsUserId, m.gsUserMode, m.gsUserGroups);
         break;
     case Datagram::CommandKind::Shella:
         if (m.platform.shell)

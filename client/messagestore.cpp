@@ -88,3 +88,9 @@ QString MessageStore::Heading(const QString& sender, const QString& stamp, const
     return QStringLiteral("Incoming Message from ") + sender + QStringLiteral(", ") + HeadingDate(stamp) +
            QStringLiteral(" @ ") + HeadingTime(stamp, timeFormat);
 }
+
+bool MessageStore::IsMessageFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}

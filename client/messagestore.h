@@ -18,6 +18,9 @@ struct PurgeResult {
 // delete is passed over. A retention that is not a whole number of days of at least 0 purges nothing.
 PurgeResult Purge(const QString& msgPath, const QString& retentionDays, const QDate& today);
 
+// A plain file name inside the message folder: not empty, no folder separators, not "." or "..".
+bool IsMessageFileName(const QString& name);
+
 // The list's time stamp of a moment: "yyyymmddhhmmss".
 QString Stamp(const QDateTime& when);
 // Creates a new, empty message file named by the moment ("yyyymmddhhmmss.rtf"). When another message
