@@ -15,8 +15,6 @@
 #include <dlfcn.h>
 
 namespace {
-constexpr int kMarginMs = 2000;
-
 // Connects the end of the effect (stopped after playing, or failed) to done.
 template <typename F> void onEnd(QSoundEffect* effect, QObject* context, F done)
 {
@@ -81,17 +79,17 @@ qint64 EffectSoundPlayer::wavDurationMs(const QString& path)
     }
 }
 
-int EffectSoundPlayer::timeoutMs(const QString& path)
+int EffectSoundPlayer::timeoutMs(const QString& path, int marginMs)
 {
     const qint64 length = wavDurationMs(path);
-    return static_cast<int>(qBound(qint64(0), length, qint64(10 * 60 * 1000))) + kMarginMs;
+    return static_cast<int>(qBound(qint64(0), length, qint64(10 * 60 * 1000))) + marginMs;
 }
 
 void EffectSoundPlayer::play(const QString& path, bool wait)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    const int limit = timeoutMs(path);
+    const int limit = timeoutMs(path, m_marginMs);
     if (wait) {
         QSoundEffect effect;
         QEventLoop loop;

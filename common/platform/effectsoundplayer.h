@@ -22,9 +22,12 @@ public:
     // Sounds started without waiting that have not stopped yet.
     int playing() const;
 
-    // How long a sound may take before it counts as ended: the length of the WAV file plus 2 s (2 s
-    // when the file's length cannot be read).
-    static int timeoutMs(const QString& path);
+    // The time a sound is given past its length before it counts as ended (2 s unless set).
+    static constexpr int kDefaultMarginMs = 2000;
+    void setMarginMs(int ms) { m_marginMs = ms; }
+    // How long a sound may take before it counts as ended: the length of the WAV file plus marginMs
+    // (marginMs alone when the file's length cannot be read).
+    static int timeoutMs(const QString& path, int marginMs = kDefaultMarginMs);
     // The length of a RIFF/WAVE file in milliseconds from its header; -1 when it is not one.
     static qint64 wavDurationMs(const QString& path);
 
@@ -34,4 +37,5 @@ public:
 private:
     std::function<void()> m_beeper;
     std::unique_ptr<QObject> m_owner; // parent of the effects still playing
+    int m_marginMs = kDefaultMarginMs;
 };

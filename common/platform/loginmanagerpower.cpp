@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcPower, "tidings.platform.power")
+Q_LOGGING_CATEGORY(lcPower, "tidings.platform.power", QtWarningMsg)
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.login1");
@@ -43,7 +43,8 @@ bool LoginManagerPower::runFallback(const QString& program, const QStringList& a
 {
     if (!m_fallback)
         return false;
-    qCInfo(lcPower).noquote() << "running" << program << args.join(QLatin1Char(' '));
+    qCWarning(lcPower).noquote() << "the login manager did not act; running" << program
+                                 << args.join(QLatin1Char(' '));
     return m_fallback(program, args);
 }
 

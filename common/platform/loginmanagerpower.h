@@ -21,9 +21,12 @@ public:
     LoginManagerPower(QDBusConnection bus, Runner fallback);
 
     // Terminates the session this process belongs to: the session of its PID, else the one named by
-    // XDG_SESSION_ID, else the manager's "auto" session; without any, every session of the user.
+    // XDG_SESSION_ID, else the manager's "auto" session; without any, every session of the user
+    // (TerminateUser). Fallback: "loginctl terminate-session <id>" (the session found, else
+    // XDG_SESSION_ID), then "loginctl terminate-user <uid>".
     bool logOff() override;
-    // Manager.Reboot / Manager.PowerOff, non-interactive (no authentication prompt).
+    // Manager.Reboot(false) / Manager.PowerOff(false): non-interactive, no authentication prompt.
+    // Fallback: "systemctl reboot -i" / "systemctl poweroff -i".
     bool reboot() override;
     bool powerOff() override;
 

@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
-Q_LOGGING_CATEGORY(lcShell, "tidings.platform.shell")
+Q_LOGGING_CATEGORY(lcShell, "tidings.platform.shell", QtWarningMsg)
 
 bool ProcessShellRunner::startDetached(const QString& commandLine, const QString& workingDir)
 {
@@ -13,7 +13,7 @@ bool ProcessShellRunner::startDetached(const QString& commandLine, const QString
     const QString program = args.takeFirst();
     qint64 pid = 0;
     if (!QProcess::startDetached(program, args, workingDir, &pid)) {
-        qCInfo(lcShell).noquote() << "cannot start" << commandLine << "in" << workingDir;
+        qCWarning(lcShell).noquote() << "cannot start" << commandLine << "in" << workingDir;
         return false;
     }
     return true;
