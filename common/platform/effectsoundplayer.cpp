@@ -14,7 +14,8 @@
 #include <cstring>
 #include <dlfcn.h>
 
-namespace {
+namespace
+{
 // Connects the end of the effect (stopped after playing, or failed) to done.
 template <typename F> void onEnd(QSoundEffect* effect, QObject* context, F done)
 {

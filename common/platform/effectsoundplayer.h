@@ -9,7 +9,8 @@
 #include <functional>
 #include <memory>
 
-class EffectSoundPlayer : public SoundPlayer {
+class EffectSoundPlayer : public SoundPlayer
+{
 public:
     // beeper: what beep() does; empty: QApplication::beep() when the program has a QApplication,
     // else the bell character on standard error.

@@ -8,7 +8,8 @@
 
 Q_LOGGING_CATEGORY(lcPower, "tidings.platform.power", QtWarningMsg)
 
-namespace {
+namespace
+{
 const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");

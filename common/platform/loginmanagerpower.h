@@ -11,7 +11,8 @@
 
 #include <functional>
 
-class LoginManagerPower : public PowerActions {
+class LoginManagerPower : public PowerActions
+{
 public:
     // Runs program with args to its end; true when it exited normally with status 0.
     using Runner = std::function<bool(const QString& program, const QStringList& args)>;

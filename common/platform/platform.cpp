@@ -9,16 +9,19 @@
 Platform Platform::system()
 {
     Platform p;
-    p.power = std::make_unique<LoginManagerPower>(QDBusConnection::systemBus(), &LoginManagerPower::runProgram);
+    p.power =
+        std::make_unique<LoginManagerPower>(QDBusConnection::systemBus(), &LoginManagerPower::runProgram);
     p.sound = std::make_unique<EffectSoundPlayer>();
     p.shell = std::make_unique<ProcessShellRunner>();
     return p;
 }
 
-namespace {
+namespace
+{
 // The recording services append to the list of the RecordingPlatform that made them, which must
 // outlive them.
-class RecordingPower : public PowerActions {
+class RecordingPower : public PowerActions
+{
 public:
     explicit RecordingPower(QStringList* calls) : m_calls(calls) {}
     bool logOff() override { return record(QStringLiteral("logoff")); }
@@ -34,12 +37,14 @@ private:
     QStringList* m_calls;
 };
 
-class RecordingSound : public SoundPlayer {
+class RecordingSound : public SoundPlayer
+{
 public:
     explicit RecordingSound(QStringList* calls) : m_calls(calls) {}
     void play(const QString& path, bool wait) override
     {
-        m_calls->append(QStringLiteral("play:") + path + (wait ? QStringLiteral(":sync") : QStringLiteral(":async")));
+        m_calls->append(QStringLiteral("play:") + path +
+                        (wait ? QStringLiteral(":sync") : QStringLiteral(":async")));
     }
     void beep() override { m_calls->append(QStringLiteral("beep")); }
 
@@ -47,7 +52,8 @@ private:
     QStringList* m_calls;
 };
 
-class RecordingShell : public ShellRunner {
+class RecordingShell : public ShellRunner
+{
 public:
     explicit RecordingShell(QStringList* calls) : m_calls(calls) {}
     bool startDetached(const QString& commandLine, const QString&) override

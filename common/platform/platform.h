@@ -7,7 +7,8 @@
 #include <memory>
 
 // Log off, restart, power off through the login manager.
-class PowerActions {
+class PowerActions
+{
 public:
     virtual ~PowerActions() = default;
     // Each returns false when the request was refused or could not be delivered; callers ignore it.
@@ -17,7 +18,8 @@ public:
 };
 
 // Sounds: a file played asynchronously or to its end, and the system beep.
-class SoundPlayer {
+class SoundPlayer
+{
 public:
     virtual ~SoundPlayer() = default;
     // path: a full file name (".wav" included). A missing file plays nothing.
@@ -26,7 +28,8 @@ public:
 };
 
 // Starting programs detached from the client.
-class ShellRunner {
+class ShellRunner
+{
 public:
     virtual ~ShellRunner() = default;
     // Splits commandLine like a shell (quotes respected) and starts it detached in workingDir.

@@ -2,7 +2,8 @@
 // Starting programs detached from the client with QProcess.
 #include "platform.h"
 
-class ProcessShellRunner : public ShellRunner {
+class ProcessShellRunner : public ShellRunner
+{
 public:
     // The first word of commandLine is the program (looked up on PATH unless it has a folder), the rest
     // its arguments; double quotes group words as QProcess::splitCommand reads them. An empty command,

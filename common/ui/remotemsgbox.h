@@ -7,7 +7,8 @@
 
 class QMessageBox;
 
-namespace RemoteMsgBox {
+namespace RemoteMsgBox
+{
 // The icon by digit: '0' information, '1' exclamation, '2' critical (stop), '3' question. Shows the box
 // and returns it at once; any other digit shows nothing and gives nullptr. The text is shown as given
 // (plain text, never markup).

@@ -189,6 +189,16 @@ lan_add_pc() {
     printf '[DataPath]\r\nPath=%s\r\n' "$(lan_shared)" >"$dir/Tidings.ini"
     LAN_PC_DIR[$name]=$dir
 
+    # No virtual PC may ever reach the power actions of the machine: power tools on its PATH only
+    # record their command line (lan_dbus.sh replaces them with the same kind of recorder).
+    mkdir -p "$dir/stubs" "$LAN_DIR/run"
+    local tool
+    for tool in loginctl systemctl shutdown reboot poweroff halt; do
+        printf '#!/bin/sh\nprintf "%%s\\n" "%s $*" >>"%s"\n' "$tool" "$LAN_DIR/run/fallback-$name.calls" \
+            >"$dir/stubs/$tool"
+        chmod 755 "$dir/stubs/$tool"
+    done
+
     if [ -n "$login" ]; then
         lan_user "$login" "$dir/home"
         chown "$login:" "$dir/home" "$dir/run"
@@ -238,8 +248,10 @@ _lan_as_argv() {
     local holder=${LAN_PC_HOLDER[$name]:-}
     [ -n "$holder" ] || lan_fail "no PC $name"
     local login=${LAN_PC_LOGIN[$name]} dir=${LAN_PC_DIR[$name]}
-    local -a envs=(PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin "HOME=$dir/home" "USER=$login"
-        "LOGNAME=$login" "TMPDIR=$dir/tmp" "XDG_RUNTIME_DIR=$dir/run" LANG=C.UTF-8 LC_ALL=C.UTF-8)
+    # The system bus of a PC is its own private one (lan_dbus.sh) or none at all, never the machine's.
+    local -a envs=("PATH=$dir/stubs:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin" "HOME=$dir/home" "USER=$login"
+        "LOGNAME=$login" "TMPDIR=$dir/tmp" "XDG_RUNTIME_DIR=$dir/run" LANG=C.UTF-8 LC_ALL=C.UTF-8
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/no_system_bus")
     if [ -n "${LAN_PC_DISPLAY[$name]:-}" ]; then
         envs+=(QT_QPA_PLATFORM=xcb "DISPLAY=${LAN_PC_DISPLAY[$name]}")
     else

@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 const char kSessionPath[] = "/org/freedesktop/login1/session/fake";
 
 struct Options {
@@ -29,7 +30,8 @@ struct Options {
     bool refuse = false;
 };
 
-class CallLog {
+class CallLog
+{
 public:
     explicit CallLog(const QString& path) : m_file(path) {}
     bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Append); }
@@ -43,7 +45,8 @@ private:
     QFile m_file;
 };
 
-class Manager : public QObject, protected QDBusContext {
+class Manager : public QObject, protected QDBusContext
+{
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
@@ -94,7 +97,8 @@ private:
     const Options& m_options;
 };
 
-class Session : public QObject, protected QDBusContext {
+class Session : public QObject, protected QDBusContext
+{
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
 public:
@@ -117,12 +121,14 @@ private:
 bool isMachineBus(const QByteArray& path)
 {
     const QByteArray known[] = {"/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket"};
-    struct stat given {};
+    struct stat given {
+    };
     const bool haveGiven = ::stat(path.constData(), &given) == 0;
     for (const QByteArray& k : known) {
         if (path == k)
             return true;
-        struct stat machine {};
+        struct stat machine {
+        };
         if (haveGiven && ::stat(k.constData(), &machine) == 0 && machine.st_dev == given.st_dev &&
             machine.st_ino == given.st_ino)
             return true;
@@ -135,7 +141,8 @@ QString privateBusAddress()
 {
     const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
     if (address.isEmpty()) {
-        std::fputs("fakelogin1: DBUS_SYSTEM_BUS_ADDRESS is not set; refusing to use the machine's bus\n", stderr);
+        std::fputs("fakelogin1: DBUS_SYSTEM_BUS_ADDRESS is not set; refusing to use the machine's bus\n",
+                   stderr);
         return {};
     }
     for (const QByteArray& entry : address.split(';')) {
@@ -147,7 +154,8 @@ QString privateBusAddress()
                 if (key.startsWith("path="))
                     path = key.mid(5);
         if (path.isEmpty()) {
-            std::fprintf(stderr, "fakelogin1: only unix:path= addresses are accepted, not %s\n", entry.constData());
+            std::fprintf(stderr, "fakelogin1: only unix:path= addresses are accepted, not %s\n",
+                         entry.constData());
             return {};
         }
         if (isMachineBus(path)) {
