@@ -6,6 +6,9 @@
 #include "usrrec.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QGroupBox>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -280,6 +283,62 @@ private slots:
         window->ExitProgram();
         QVERIFY(mod->gbExitApp);
         QVERIFY(!window->isVisible());
+    }
+
+    // The activation after the send dialog broadcasts the pending send list: every non-empty entry of a
+    // user send, only the first of a group send.
+    void pendingSendOnActivation_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("usr") << "usr" << QStringList{"usr|anna|maria|F.rtf", "", "usr|carl|maria|F.rtf"} << 3
+                             << QStringList{"usr|anna|maria|F.rtf", "usr|carl|maria|F.rtf"};
+        QTest::newRow("usr count limits") << "usr" << QStringList{"usr|anna|maria|F.rtf", "usr|ben|maria|F.rtf"}
+                                          << 1 << QStringList{"usr|anna|maria|F.rtf"};
+        QTest::newRow("grp first only") << "grp" << QStringList{"grp|xooooooooooooooo|maria|F.rtf", "junk"} << 0
+                                        << QStringList{"grp|xooooooooooooooo|maria|F.rtf"};
+        QTest::newRow("other kind sends nothing") << "ctu" << QStringList{"ctu|anna|reboot|"} << 1 << QStringList{};
+    }
+    void pendingSendOnActivation()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, list);
+        QFETCH(int, count);
+        QFETCH(QStringList, sent);
+        if (!networkIsPrivate())
+            QSKIP("sending broadcasts: run inside a private network namespace (scripts/test does)");
+        fresh();
+        usePrivatePort();
+        QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Resident);
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress::AnyIPv4, static_cast<quint16>(mod->gsPort.toInt()),
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        mod->gsMsgKind = kind;
+        mod->gsSendList = list;
+        mod->giSendCount = static_cast<qint16>(count);
+        mod->gbSendPending = true;
+        mod->gbMsgNotSent = true;
+        window->Form_Activate();
+        QStringList heard;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500) {
+            QTest::qWait(20);
+            while (listener.hasPendingDatagrams()) {
+                const QByteArray d = listener.receiveDatagram().data();
+                if (!d.isEmpty()) // the socket preparation's empty datagram
+                    heard.append(QString::fromLatin1(d));
+            }
+        }
+        QCOMPARE(heard, sent);
+        QVERIFY(!mod->gbSendPending);
+        QVERIFY(!mod->gbMsgNotSent);
+        QVERIFY(mod->gsSendList.isEmpty());
+        QVERIFY(mod->gsMsgKind.isEmpty());
+        QCOMPARE(window->lblPopUpMsg->text(),
+                 sent.isEmpty() ? QString() : QStringLiteral("Outgoing message has been sent..."));
     }
 
     void unreadableProfileFileKeepsClientMode()
