@@ -89,6 +89,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     winSock->setObjectName(QStringLiteral("winSock"));
     connect(winSock, &QUdpSocket::readyRead, this, &frmTidings::winSock_DataArrival);
 
+    connectEditor();
     placeForMode(true);
 }
 

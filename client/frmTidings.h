@@ -52,6 +52,35 @@ public:
     // Ends the program (Ctrl+Alt+X, "dwnapp|").
     void ExitProgram();
 
+    // The editor of outgoing messages.
+    void cmdNew_Click();
+    void cmdOpen_Click();
+    void cmdSave_Click();
+    void cmdPrint_Click();
+    void cmdCut_Click();
+    void cmdCopy_Click();
+    void cmdPaste_Click();
+    void cmdDelete_Click();
+    void cmdClear_Click();
+    void cmdBold_Click();
+    void cmdItalic_Click();
+    void cmdUnderline_Click();
+    void cmdLeft_Click();
+    void cmdCenter_Click();
+    void cmdRight_Click();
+    void cmdColor_Click();
+    void comFontSize_Click();
+    void cmdSend_Click();
+    void txtMsgOut_Change();
+    // Sets the selection's colour (0x00BBGGRR colour number) and shows it in the size box.
+    void SetTextColor(qint32 colorNumber);
+    // Windows the editor opens; empty until they are built, and replaceable in tests.
+    std::function<bool()> openFileDialog;       // sets gsMsgFile, true when a name came back
+    std::function<bool()> saveFileDialog;       // the same for saving
+    std::function<qint32()> colorDialog;        // the chosen colour number, -1 when cancelled
+    std::function<void()> sendDialog;           // the modal send dialog
+    std::function<bool(class QPrinter&)> printDialog; // true when printing was confirmed
+
     void cmdExit_Click();
     void timFlash_Timer();
     // Reads every datagram waiting on the socket.
@@ -125,6 +154,13 @@ private:
     void buildToolBar();
     void buildFrames();
     void buildShortcuts();
+    void connectEditor();
+    // Toggles one character style over the selection: entirely in it -> off, entirely without -> on,
+    // mixed -> left alone.
+    void toggleStyle(int which, class QToolButton* button, class QAction* mark);
+    void setAlignment(Qt::Alignment align);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ShowNotice(const QString& text);
     void placeForMode(bool admin);
     void RemoveNotifyIcon();
     void AddNotifyIcon();

@@ -1,0 +1,342 @@
+// The outgoing-message editor of the main window in administrator mode: formatting, clipboard, the
+// new/sent state, printing, and handing the text to the send, open and save dialogs.
+#include "frmTidings.h"
+#include "identity.h"
+#include "modTidings.h"
+#include "rtfcodec.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+enum Style { Bold, Italic, Underline };
+
+bool hasStyle(const QTextCharFormat& f, int which)
+{
+    switch (which) {
+    case Bold: return f.fontWeight() > QFont::Normal;
+    case Italic: return f.fontItalic();
+    default: return f.fontUnderline();
+    }
+}
+
+// Whether the selection (or the caret's format) is entirely in the style, entirely without, or mixed.
+enum class Coverage { All, None, Mixed };
+Coverage coverage(QTextEdit* edit, int which)
+{
+    const QTextCursor c = edit->textCursor();
+    if (!c.hasSelection())
+        return hasStyle(c.charFormat(), which) ? Coverage::All : Coverage::None;
+    bool any = false, all = true;
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    for (QTextBlock b = edit->document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() + frag.length() <= start || frag.position() >= end)
+                continue;
+            const bool in = hasStyle(frag.charFormat(), which);
+            any = any || in;
+            all = all && in;
+        }
+    }
+    return all ? Coverage::All : any ? Coverage::Mixed : Coverage::None;
+}
+} // namespace
+
+void frmTidings::connectEditor()
+{
+    auto both = [this](QToolButton* b, QAction* a, void (frmTidings::*slot)()) {
+        if (b)
+            connect(b, &QToolButton::clicked, this, slot);
+        if (a)
+            connect(a, &QAction::triggered, this, slot);
+    };
+    both(cmdNew, mnuFileNew, &frmTidings::cmdNew_Click);
+    both(cmdOpen, mnuFileOpen, &frmTidings::cmdOpen_Click);
+    both(cmdSave, mnuFileSave, &frmTidings::cmdSave_Click);
+    both(cmdPrint, mnuFilePrint, &frmTidings::cmdPrint_Click);
+    both(cmdCut, mnuEditCut, &frmTidings::cmdCut_Click);
+    both(cmdCopy, mnuEditCopy, &frmTidings::cmdCopy_Click);
+    both(cmdPaste, mnuEditPaste, &frmTidings::cmdPaste_Click);
+    both(cmdDelete, mnuEditDelete, &frmTidings::cmdDelete_Click);
+    both(cmdClear, mnuEditClear, &frmTidings::cmdClear_Click);
+    both(cmdBold, mnuFormatBold, &frmTidings::cmdBold_Click);
+    both(cmdItalic, mnuFormatItalic, &frmTidings::cmdItalic_Click);
+    both(cmdUnderline, mnuFormatUnderline, &frmTidings::cmdUnderline_Click);
+    both(cmdLeft, mnuFormatLeft, &frmTidings::cmdLeft_Click);
+    both(cmdCenter, mnuFormatCenter, &frmTidings::cmdCenter_Click);
+    both(cmdRight, mnuFormatRight, &frmTidings::cmdRight_Click);
+    both(cmdColor, nullptr, &frmTidings::cmdColor_Click);
+    both(cmdSend, mnuSendMsg, &frmTidings::cmdSend_Click);
+    connect(comFontSize, &QComboBox::activated, this, &frmTidings::comFontSize_Click);
+    for (QAction* a : mnuFontSizes) {
+        connect(a, &QAction::triggered, this, [this, a] {
+            comFontSize->setCurrentText(a->text().remove(QLatin1Char('&')));
+            comFontSize_Click();
+        });
+    }
+    connect(txtMsgOut, &QTextEdit::textChanged, this, &frmTidings::txtMsgOut_Change);
+    txtMsgIn->installEventFilter(this);
+    txtMsgOut->installEventFilter(this);
+
+    auto* clearKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+    clearKey->setContext(Qt::WindowShortcut);
+    connect(clearKey, &QShortcut::activated, this, &frmTidings::cmdClear_Click);
+}
+
+bool frmTidings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtMsgIn)
+            m.gsFocusBox = QStringLiteral("in");
+        else if (watched == txtMsgOut)
+            m.gsFocusBox = QStringLiteral("out");
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmTidings::ShowNotice(const QString& text)
+{
+    m.gMsgBox.Position = QStringLiteral("popup");
+    m.gMsgBox.Kind = 2;
+    m.gMsgBox.Text = text;
+    m.gMsgBox.Button1 = QStringLiteral("&OK");
+    m.ShowMsgBox();
+}
+
+void frmTidings::cmdNew_Click()
+{
+    lblPopUpMsg->setText(QStringLiteral("New Message"));
+    m.gbMsgNotSent = true;
+    m.gsMsgFile.clear();
+    txtMsgOut->clear();
+    SetUsrDefaults();
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdClear_Click()
+{
+    lblPopUpMsg->clear();
+    txtMsgOut->blockSignals(true);
+    txtMsgOut->clear();
+    txtMsgOut->blockSignals(false);
+    m.gbMsgNotSent = false;
+    m.gsMsgFile.clear();
+    m.gsMsgKind.clear();
+    SetUsrDefaults();
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::txtMsgOut_Change()
+{
+    if (m.gbFirstActivate || m.gbLoadingFile)
+        return;
+    if (!txtMsgOut->document()->isEmpty() && m.gsMsgFile.isEmpty() && !m.gbMsgNotSent) {
+        m.gbMsgNotSent = true;
+        lblPopUpMsg->setText(QStringLiteral("New Message"));
+        fraOutMsg->setTitle(QStringLiteral("Outgoing Message"));
+    }
+}
+
+void frmTidings::cmdOpen_Click()
+{
+    if (!openFileDialog)
+        return;
+    if (!openFileDialog() || m.gsMsgFile.isEmpty())
+        return;
+    m.gbLoadingFile = true;
+    lblPopUpMsg->setText(QStringLiteral("Message file to send: ") + m.gsMsgFile);
+    QString error;
+    if (!Rtf::loadFile(m.gsMsgPath + QLatin1Char('/') + m.gsMsgFile, txtMsgOut->document(), &error)) {
+        m.gbLoadingFile = false;
+        m.ReportError(QStringLiteral("cmdOpen"), 53, error);
+        return;
+    }
+    txtMsgOut->moveCursor(QTextCursor::End);
+    m.gbLoadingFile = false;
+    m.gbMsgNotSent = true;
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdSave_Click()
+{
+    if (txtMsgOut->toPlainText().trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("There is no message file to save..."));
+        txtMsgOut->setFocus();
+        return;
+    }
+    if (!saveFileDialog || !saveFileDialog() || m.gsMsgFile.isEmpty())
+        return;
+    QString error;
+    if (!Rtf::saveFile(m.gsMsgPath + QLatin1Char('/') + m.gsMsgFile, txtMsgOut->document(), &error)) {
+        m.ReportError(QStringLiteral("cmdSave"), 75, error);
+        return;
+    }
+    lblPopUpMsg->setText(QStringLiteral("Message file saved as: ") + m.gsMsgFile);
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdPrint_Click()
+{
+    const bool incoming = m.gsFocusBox == QLatin1String("in");
+    QTextEdit* box = incoming ? txtMsgIn : txtMsgOut;
+    if (box->document()->isEmpty()) {
+        ShowNotice(incoming ? QStringLiteral("There is no incoming message to print...")
+                            : QStringLiteral("There is no outgoing message to print..."));
+        return;
+    }
+    m.gMsgBox.Position = QStringLiteral("popup");
+    m.gMsgBox.Kind = 2;
+    m.gMsgBox.Text = incoming ? QStringLiteral("Print incoming message...") : QStringLiteral("Print outgoing message...");
+    m.gMsgBox.Button1 = QStringLiteral("&No");
+    m.gMsgBox.Button2 = QStringLiteral("&Yes");
+    m.gMsgBox.Result = 0;
+    if (m.ShowMsgBox() != 2)
+        return;
+    QPrinter printer;
+    printer.setCopyCount(1);
+    const bool go = printDialog ? printDialog(printer) : [&] {
+        QPrintDialog dialog(&printer, this);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (!go)
+        return;
+    box->document()->print(&printer);
+}
+
+void frmTidings::cmdCut_Click()
+{
+    cmdCopy_Click();
+    cmdDelete_Click();
+}
+
+void frmTidings::cmdCopy_Click()
+{
+    const QString text = txtMsgOut->textCursor().selection().toPlainText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdPaste_Click()
+{
+    txtMsgOut->textCursor().insertText(QApplication::clipboard()->text());
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdDelete_Click()
+{
+    txtMsgOut->textCursor().removeSelectedText();
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::toggleStyle(int which, QToolButton* button, QAction* mark)
+{
+    const Coverage c = coverage(txtMsgOut, which);
+    if (c != Coverage::Mixed) {
+        const bool on = c == Coverage::None;
+        QTextCharFormat f;
+        if (which == Bold)
+            f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        else if (which == Italic)
+            f.setFontItalic(on);
+        else
+            f.setFontUnderline(on);
+        txtMsgOut->mergeCurrentCharFormat(f);
+        button->setChecked(on);
+        mark->setChecked(on);
+    } else {
+        // A mixed selection is left alone; the button shows no state of its own.
+        button->setChecked(false);
+        mark->setChecked(false);
+    }
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdBold_Click() { toggleStyle(Bold, cmdBold, mnuFormatBold); }
+void frmTidings::cmdItalic_Click() { toggleStyle(Italic, cmdItalic, mnuFormatItalic); }
+void frmTidings::cmdUnderline_Click() { toggleStyle(Underline, cmdUnderline, mnuFormatUnderline); }
+
+void frmTidings::setAlignment(Qt::Alignment align)
+{
+    txtMsgOut->setAlignment(align);
+    const struct {
+        QToolButton* button;
+        QAction* mark;
+        Qt::Alignment align;
+    } all[] = {{cmdLeft, mnuFormatLeft, Qt::AlignLeft},
+               {cmdCenter, mnuFormatCenter, Qt::AlignHCenter},
+               {cmdRight, mnuFormatRight, Qt::AlignRight}};
+    for (const auto& a : all) {
+        a.button->setChecked(a.align == align);
+        a.mark->setChecked(a.align == align);
+    }
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdLeft_Click() { setAlignment(Qt::AlignLeft); }
+void frmTidings::cmdCenter_Click() { setAlignment(Qt::AlignHCenter); }
+void frmTidings::cmdRight_Click() { setAlignment(Qt::AlignRight); }
+
+void frmTidings::comFontSize_Click()
+{
+    const double size = Text::Val(comFontSize->currentText());
+    if (size > 0) {
+        QTextCharFormat f;
+        f.setFontPointSize(size);
+        txtMsgOut->mergeCurrentCharFormat(f);
+    }
+    txtMsgOut->setFocus();
+    CheckFontMenu();
+}
+
+void frmTidings::SetTextColor(qint32 colorNumber)
+{
+    const quint32 c = static_cast<quint32>(colorNumber);
+    const QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    QTextCharFormat f;
+    f.setForeground(color);
+    txtMsgOut->mergeCurrentCharFormat(f);
+    QPalette p = comFontSize->palette();
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    comFontSize->setPalette(p);
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::cmdColor_Click()
+{
+    if (!colorDialog)
+        return;
+    const qint32 chosen = colorDialog();
+    if (chosen >= 0)
+        SetTextColor(chosen);
+}
+
+void frmTidings::cmdSend_Click()
+{
+    if (txtMsgOut->toPlainText().trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("There is no message text to send..."));
+        txtMsgOut->setFocus();
+    } else if (m.gbMsgNotSent) {
+        if (sendDialog)
+            sendDialog();
+    } else {
+        ShowNotice(QStringLiteral("The current message has been already sent..."));
+        txtMsgOut->setFocus();
+    }
+}
