@@ -1,6 +1,10 @@
 #include "frmTidings.h"
 
 #include "codepage.h"
+#include "dialogs/frmTidingsAbout.h"
+#include "dialogs/frmTidingsOpenFile.h"
+#include "dialogs/frmTidingsSaveFile.h"
+#include "dialogs/frmTidingsSelColor.h"
 #include "configentry.h"
 #include "identity.h"
 #include "messagestore.h"
@@ -90,6 +94,11 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     connect(winSock, &QUdpSocket::readyRead, this, &frmTidings::winSock_DataArrival);
 
     connectEditor();
+    openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
+    saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
+    colorDialog = [this] { return static_cast<qint32>(frmTidingsSelColor::Run(m, this, txtMsgOut, comFontSize)); };
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] { frmTidingsAbout::Run(m, this); });
+    mnuHelpAbout->setEnabled(true);
     placeForMode(true);
 }
 
@@ -179,7 +188,7 @@ void frmTidings::buildMenus()
         WindowUtils::OpenBrowser(this, Text::JoinPath(m.gsDataPath, QStringLiteral("Tidings.htm")));
     });
     // The schedule editor, the console, the defaults dialog and the about box come with their windows.
-    for (QAction* a : {mnuFileSchedule, mnuFileSetup, mnuDefault, mnuHelpAbout})
+    for (QAction* a : {mnuFileSchedule, mnuFileSetup, mnuDefault})
         a->setEnabled(false);
 }
 

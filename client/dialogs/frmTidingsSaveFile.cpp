@@ -1,0 +1,248 @@
+#include "frmTidingsSaveFile.h"
+
+#include "dialogsupport.h"
+#include "modTidings.h"
+#include "twips.h"
+#include "windowutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using DialogSupport::setTwipsGeometry;
+
+namespace
+{
+constexpr int kClientWidth = 3540, kClientHeight = 3600;
+constexpr int kLeft = 120, kWidth = 3300;
+constexpr int kButtonTop = 3135, kButtonWidth = 1020, kButtonHeight = 345;
+constexpr int kNameMaxBytes = 255;
+const QString kExtension = QStringLiteral(".rtf");
+} // namespace
+
+frmTidingsSaveFile::frmTidingsSaveFile(modTidings& mod, QWidget* parent) : QDialog(parent), m(mod)
+{
+    setObjectName(QStringLiteral("frmTidingsSaveFile"));
+    setWindowTitle(QStringLiteral("Save File"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    lblFile = new QLabel(QStringLiteral("Save file as:"), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    setTwipsGeometry(lblFile, kLeft, 120, kWidth, 255);
+
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    setTwipsGeometry(txtFileName, kLeft, 390, kWidth, 315);
+
+    filMsgFile = new QListWidget(this);
+    filMsgFile->setObjectName(QStringLiteral("filMsgFile"));
+    filMsgFile->setSelectionMode(QAbstractItemView::SingleSelection);
+    setTwipsGeometry(filMsgFile, kLeft, 810, kWidth, 2205);
+
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    setTwipsGeometry(cmdSave, 1260, kButtonTop, kButtonWidth, kButtonHeight);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    setTwipsGeometry(cmdCancel, 2400, kButtonTop, kButtonWidth, kButtonHeight);
+    cmdSave->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    cmdSave->setDefault(true);
+    cmdSave->setEnabled(false);
+
+    setFixedSize(Twips::toPxX(kClientWidth), Twips::toPxY(kClientHeight));
+
+    connect(txtFileName, &QLineEdit::textChanged, this, [this] { txtFileName_Change(); });
+    connect(filMsgFile, &QListWidget::itemSelectionChanged, this, [this] { filMsgFile_Click(); });
+    connect(filMsgFile, &QListWidget::itemClicked, this, [this] { filMsgFile_Click(); });
+    connect(filMsgFile, &QListWidget::itemDoubleClicked, this, [this] { filMsgFile_DblClick(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    // Message boxes with Position "openfile" are centred over whichever message file dialog is open.
+    m.frmTidingsOpenFile = this;
+}
+
+frmTidingsSaveFile::~frmTidingsSaveFile()
+{
+    if (m.frmTidingsOpenFile == this)
+        m.frmTidingsOpenFile = nullptr;
+}
+
+bool frmTidingsSaveFile::Run(modTidings& mod, QWidget* owner)
+{
+    mod.gsMsgFile.clear();
+    QString problem;
+    if (!DialogSupport::folderExists(mod.gsMsgPath))
+        problem = QStringLiteral("The message folder cannot be found...\r\r");
+    else if (!DialogSupport::folderWritable(mod.gsMsgPath))
+        problem = QStringLiteral("The message folder is read-only...\r\r");
+    if (!problem.isEmpty()) {
+        DialogSupport::normalPointer();
+        DialogSupport::notice(mod, QStringLiteral("popup"), 3, problem + mod.gsMsgPath);
+        return false;
+    }
+    frmTidingsSaveFile dialog(mod, owner);
+    dialog.Form_Load();
+    dialog.exec();
+    dialog.Form_Unload();
+    return !mod.gsMsgFile.isEmpty();
+}
+
+QString frmTidingsSaveFile::CleanFileName(const QString& typed)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString name = typed;
+    for (QChar& c : name) {
+        if (c.unicode() < 32 || c.unicode() == 127 || refused.contains(c))
+            c = QLatin1Char('_');
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.trimmed();
+}
+
+QString frmTidingsSaveFile::WithExtension(const QString& name)
+{
+    QString stem = name;
+    if (stem.right(4) == kExtension)
+        stem.chop(4);
+    while (!stem.isEmpty() && (stem + kExtension).toUtf8().size() > kNameMaxBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + kExtension;
+}
+
+void frmTidingsSaveFile::Form_Load()
+{
+    DialogSupport::hourglass();
+    DialogSupport::centreOverMain(this, m);
+    DialogSupport::listMessageFiles(filMsgFile, m.gsMsgPath, false);
+    DialogSupport::normalPointer();
+}
+
+void frmTidingsSaveFile::Form_Activate()
+{
+    txtFileName->setFocus();
+    DialogSupport::normalPointer();
+}
+
+void frmTidingsSaveFile::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    DialogSupport::hourglass();
+    hide();
+    QCoreApplication::processEvents();
+    DialogSupport::normalPointer();
+}
+
+void frmTidingsSaveFile::txtFileName_Change()
+{
+    cmdSave->setEnabled(!txtFileName->text().isEmpty());
+}
+
+void frmTidingsSaveFile::filMsgFile_Click()
+{
+    // An existing file is saved over without a question.
+    const QList<QListWidgetItem*> selected = filMsgFile->selectedItems();
+    if (!selected.isEmpty())
+        txtFileName->setText(selected.first()->text());
+}
+
+void frmTidingsSaveFile::filMsgFile_DblClick()
+{
+    if (!txtFileName->text().isEmpty())
+        cmdSave_Click();
+}
+
+void frmTidingsSaveFile::cmdSave_Click()
+{
+    const QString typed = txtFileName->text();
+    if (typed.isEmpty())
+        return;
+    const QString clean = CleanFileName(typed);
+    const QString name = clean.isEmpty() ? QString() : WithExtension(clean);
+    // The typed text stays in the box after each of these, so nothing is lost.
+    if (name.isEmpty() || QFileInfo(QDir(m.gsMsgPath).filePath(name)).isDir()) {
+        DialogSupport::notice(m, QStringLiteral("openfile"), 2,
+                              QStringLiteral("This name cannot be used for a message file...\r\r") + typed);
+        return;
+    }
+    if (!DialogSupport::folderExists(m.gsMsgPath)) {
+        DialogSupport::notice(m, QStringLiteral("openfile"), 3,
+                              QStringLiteral("The message folder cannot be found...\r\r") + m.gsMsgPath);
+        return;
+    }
+    if (!DialogSupport::folderWritable(m.gsMsgPath)) {
+        DialogSupport::notice(m, QStringLiteral("openfile"), 3,
+                              QStringLiteral("The message folder is read-only...\r\r") + m.gsMsgPath);
+        return;
+    }
+    txtFileName->setText(name);
+    m.gsMsgFile = name;
+    hide();
+    QCoreApplication::processEvents();
+    Form_Unload();
+    done(QDialog::Accepted);
+}
+
+void frmTidingsSaveFile::cmdCancel_Click()
+{
+    closeWithoutName();
+}
+
+void frmTidingsSaveFile::closeWithoutName()
+{
+    hide();
+    m.gsMsgFile.clear();
+    Form_Unload();
+    QDialog::reject();
+}
+
+void frmTidingsSaveFile::reject()
+{
+    closeWithoutName();
+}
+
+void frmTidingsSaveFile::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    WindowUtils::PositionForm(this);
+    Form_Activate();
+}
+
+void frmTidingsSaveFile::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        WindowUtils::PositionForm(this);
+}
+
+void frmTidingsSaveFile::closeEvent(QCloseEvent* event)
+{
+    m.gsMsgFile.clear();
+    QDialog::closeEvent(event);
+}
+
+void frmTidingsSaveFile::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape ||
+        (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        closeWithoutName();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,263 @@
+#include "frmTidingsSelColor.h"
+
+#include "dialogsupport.h"
+#include "modTidings.h"
+#include "twips.h"
+#include "windowutils.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+
+using DialogSupport::setTwipsGeometry;
+
+namespace
+{
+struct Rgb {
+    int r, g, b;
+};
+// Black, dark red, red, orange, green, teal, blue, purple.
+constexpr Rgb kPalette[frmTidingsSelColor::kColors] = {{0, 0, 0},     {128, 0, 0},  {192, 0, 0},
+                                                       {255, 128, 0}, {0, 192, 0},  {0, 128, 128},
+                                                       {0, 0, 192},   {192, 0, 192}};
+const char* const kNames[frmTidingsSelColor::kColors] = {"Black", "Dark red", "Red",  "Orange",
+                                                         "Green", "Teal",     "Blue", "Purple"};
+constexpr int kSwatchLeft = 150, kSwatchStep = 420, kSwatchTop = 270, kSwatchWidth = 315, kSwatchHeight = 285;
+constexpr int kMarkerWidth = 375, kMarkerHeight = 345;
+constexpr int kFrameLeft = 120, kFrameTop = 60, kFrameWidth = 3615, kFrameHeight = 735;
+constexpr int kButtonTop = 945, kButtonWidth = 870, kButtonHeight = 345;
+constexpr int kClientWidth = 3855, kClientHeight = 1410;
+} // namespace
+
+frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, std::function<void(const QColor&)> apply,
+                                       QWidget* parent)
+    : QDialog(parent), m(mod), m_apply(std::move(apply))
+{
+    setObjectName(QStringLiteral("frmTidingsSelColor"));
+    setWindowTitle(QStringLiteral("Text Color"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    fraColor = new QGroupBox(this);
+    fraColor->setObjectName(QStringLiteral("fraColor"));
+    setTwipsGeometry(fraColor, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
+
+    for (int i = 0; i < kColors; ++i) {
+        const int left = kSwatchLeft + i * kSwatchStep;
+        // The marker lies under its swatch and shows as a rim around it.
+        shpColor[i] = new QFrame(fraColor);
+        shpColor[i]->setObjectName(QStringLiteral("shpColor%1").arg(i));
+        shpColor[i]->setFrameShape(QFrame::Box);
+        shpColor[i]->setLineWidth(2);
+        setTwipsGeometry(shpColor[i], left - (kMarkerWidth - kSwatchWidth) / 2,
+                         kSwatchTop - (kMarkerHeight - kSwatchHeight) / 2, kMarkerWidth, kMarkerHeight);
+
+        lblColor[i] = new QLabel(fraColor);
+        lblColor[i]->setObjectName(QStringLiteral("lblColor%1").arg(i));
+        lblColor[i]->setAutoFillBackground(true);
+        QPalette pal = lblColor[i]->palette();
+        pal.setColor(QPalette::Window, PaletteColor(i));
+        lblColor[i]->setPalette(pal);
+        lblColor[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        lblColor[i]->setToolTip(QString::fromLatin1(kNames[i]));
+        setTwipsGeometry(lblColor[i], left, kSwatchTop, kSwatchWidth, kSwatchHeight);
+        lblColor[i]->installEventFilter(this);
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    setTwipsGeometry(cmdOK, kFrameLeft + kFrameWidth - 2 * kButtonWidth - 90, kButtonTop, kButtonWidth,
+                     kButtonHeight);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    setTwipsGeometry(cmdCancel, kFrameLeft + kFrameWidth - kButtonWidth, kButtonTop, kButtonWidth,
+                     kButtonHeight);
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    cmdOK->setDefault(true);
+
+    setFixedSize(Twips::toPxX(kClientWidth), Twips::toPxY(kClientHeight));
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+QColor frmTidingsSelColor::PaletteColor(int index)
+{
+    if (index < 0 || index >= kColors)
+        return QColor(0, 0, 0);
+    return QColor(kPalette[index].r, kPalette[index].g, kPalette[index].b);
+}
+
+qint32 frmTidingsSelColor::ColorNumber(const QColor& color)
+{
+    return qint32(color.red()) | (qint32(color.green()) << 8) | (qint32(color.blue()) << 16);
+}
+
+void frmTidingsSelColor::ApplyColor(QTextEdit* txtMsgOut, QComboBox* comFontSize, const QColor& color)
+{
+    if (comFontSize) {
+        QPalette pal = comFontSize->palette();
+        pal.setColor(QPalette::Text, color);
+        pal.setColor(QPalette::ButtonText, color);
+        comFontSize->setPalette(pal);
+        if (QLineEdit* edit = comFontSize->lineEdit())
+            edit->setPalette(pal);
+    }
+    if (txtMsgOut)
+        txtMsgOut->setTextColor(color);
+}
+
+int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, QTextEdit* txtMsgOut, QComboBox* comFontSize)
+{
+    return Run(mod, owner,
+               [txtMsgOut, comFontSize](const QColor& c) { ApplyColor(txtMsgOut, comFontSize, c); });
+}
+
+int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, std::function<void(const QColor&)> apply)
+{
+    frmTidingsSelColor dialog(mod, std::move(apply), owner);
+    dialog.Form_Load();
+    dialog.exec();
+    dialog.Form_Unload();
+    return dialog.AppliedNumber();
+}
+
+void frmTidingsSelColor::Form_Load()
+{
+    DialogSupport::hourglass();
+    DialogSupport::centreOverMain(this, m);
+    for (QFrame* marker : shpColor)
+        marker->hide();
+    DialogSupport::normalPointer();
+}
+
+void frmTidingsSelColor::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    DialogSupport::hourglass();
+    hide();
+    QCoreApplication::processEvents();
+    DialogSupport::normalPointer();
+}
+
+void frmTidingsSelColor::applyIndex(int index)
+{
+    const QColor color = PaletteColor(index);
+    if (m_apply)
+        m_apply(color);
+    m_applied = ColorNumber(color);
+}
+
+void frmTidingsSelColor::lblColor_Click(int index)
+{
+    if (index < 0 || index >= kColors)
+        return;
+    m_chosen = static_cast<qint16>(index);
+    for (int i = 0; i < kColors; ++i)
+        shpColor[i]->setVisible(i == index);
+    applyIndex(index);
+}
+
+void frmTidingsSelColor::lblColor_DblClick(int index)
+{
+    // The first click of the double click has chosen the swatch already.
+    if (index >= 0 && index < kColors && index != m_chosen)
+        lblColor_Click(index);
+    cmdOK_Click();
+}
+
+void frmTidingsSelColor::cmdOK_Click()
+{
+    applyIndex(m_chosen);
+    hide();
+    QCoreApplication::processEvents();
+    unload(QDialog::Accepted);
+}
+
+void frmTidingsSelColor::cmdCancel_Click()
+{
+    hide();
+    unload(QDialog::Rejected);
+}
+
+void frmTidingsSelColor::unload(int result)
+{
+    Form_Unload();
+    done(result);
+}
+
+void frmTidingsSelColor::reject()
+{
+    unload(QDialog::Rejected);
+}
+
+bool frmTidingsSelColor::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < kColors; ++i) {
+        if (watched != lblColor[i])
+            continue;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (m_skipRelease)
+                    m_skipRelease = false;
+                else if (lblColor[i]->rect().contains(mouse->position().toPoint()))
+                    lblColor_Click(i);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                m_skipRelease = true;
+                lblColor_DblClick(i);
+                return true;
+            }
+        }
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTidingsSelColor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    WindowUtils::PositionForm(this);
+    DialogSupport::normalPointer();
+}
+
+void frmTidingsSelColor::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        WindowUtils::PositionForm(this);
+}
+
+void frmTidingsSelColor::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+void frmTidingsSelColor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        cmdCancel_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
+        event->accept();
+        unload(QDialog::Rejected);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
