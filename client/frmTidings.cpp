@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "dialogs/frmTidingsAbout.h"
+#include "send/frmTidingsSndMsg.h"
 #include "dialogs/frmTidingsOpenFile.h"
 #include "dialogs/frmTidingsSaveFile.h"
 #include "dialogs/frmTidingsSelColor.h"
@@ -95,6 +96,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
 
     connectEditor();
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
+    sendDialog = [this] { frmTidingsSndMsg::Run(m, *this); };
     saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
     colorDialog = [this] { return static_cast<qint32>(frmTidingsSelColor::Run(m, this, txtMsgOut, comFontSize)); };
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { frmTidingsAbout::Run(m, this); });

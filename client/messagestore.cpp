@@ -1,5 +1,6 @@
 #include "messagestore.h"
 
+#include "hiddenfiles.h"
 #include "identity.h"
 
 #include <QDir>
@@ -27,8 +28,11 @@ MessageStore::PurgeResult MessageStore::Purge(const QString& msgPath, const QStr
         if (stamp.size() != 8 || !std::all_of(stamp.begin(), stamp.end(), [](QChar c) { return c.isDigit(); }))
             continue;
         const qint64 n = stamp.toLongLong();
-        if (n != 0 && n <= cutoff && QFile::remove(dir.filePath(name)))
+        if (n != 0 && n <= cutoff && QFile::remove(dir.filePath(name))) {
             ++result.deleted;
+            // The list of hidden names must not keep growing with files long gone.
+            HiddenFiles::setHidden(dir.path(), name, false);
+        }
     }
     return result;
 }

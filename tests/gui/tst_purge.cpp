@@ -1,4 +1,5 @@
 // The purge of old message files by the date in their names.
+#include "hiddenfiles.h"
 #include "messagestore.h"
 
 #include <QDir>
@@ -47,6 +48,18 @@ private slots:
         kept.sort();
         QCOMPARE(left, kept);
         QCOMPARE(r.deleted, all.size() - kept.size());
+    }
+
+    void purgedNamesLeaveTheHiddenList()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"20200101000000.rtf", "20260130000000.rtf"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(HiddenFiles::setHidden(dir.path(), QLatin1String(name), true));
+        }
+        QCOMPARE(MessageStore::Purge(dir.path(), QStringLiteral("7"), QDate(2026, 1, 31)).deleted, 1);
+        QCOMPARE(HiddenFiles::hiddenNames(dir.path()), QStringList{"20260130000000.rtf"});
     }
 
     void vanishedFolderIsAnError()

@@ -1,0 +1,108 @@
+#pragma once
+// The "Send Message" dialog: the administrator picks groups or single users (or computers) for the
+// message composed in the main window. Send signs the message with a "From:" line, saves it as a hidden
+// file in the shared Messages folder and leaves the datagram texts in the program state; the dialog
+// itself never broadcasts anything.
+//
+// Use from the main window:
+//     if (frmTidingsSndMsg::Run(mod, *this)) ... // a send is pending
+// Run shows the dialog modally over the main window and returns mod.gbSendPending. When it is true,
+// mod.gsMsgKind ("usr" or "grp"), mod.gsSendList and, for a user send, mod.giSendCount name what the
+// main window's activation must broadcast; the message file is already on disk. Escape, the close box
+// and a failed save leave gbSendPending false, and the text in txtMsgOut is never lost.
+#include <QDateTime>
+#include <QDialog>
+
+#include <functional>
+
+class frmTidings;
+class modTidings;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextDocument;
+class QTreeWidget;
+
+class frmTidingsSndMsg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Builds the dialog and runs Form_Load (the list is filled for the user's default send type).
+    frmTidingsSndMsg(modTidings& mod, frmTidings& main);
+    ~frmTidingsSndMsg() override;
+
+    static bool Run(modTidings& mod, frmTidings& main);
+
+    // Number of attempts to make a saved message file hidden.
+    static constexpr int HideAttempts = 12;
+
+    void Form_Load();
+    // 0: groups, 1: users or computers. Rebuilds the list and returns to "nothing selected".
+    void optSndType_Click(int index);
+    // 0: Clear All, 1: Select All. Nothing happens while the list is empty.
+    void cmdSelect_Click(int index);
+    // Enables Send when something is selected, disables it when nothing is.
+    void lvSend_Click();
+    // Selects the first item whose text begins with the text typed (any case).
+    void txtFind_Change();
+    // The same column toggles ascending/descending; another column starts ascending.
+    void lvSend_ColumnClick(int column);
+    // Resets the choice without closing the dialog.
+    void cmdCancel_Click();
+    // Signs, saves and hides the message, builds the send list and closes the dialog.
+    void cmdSend_Click();
+    // Fills gsSendList, giSendCount, gsGroupMask and gbSendPending from the selection.
+    void BuildSendList();
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The moment a message is sent (tests give their own).
+    std::function<QDateTime()> now;
+    // Writes the message file as rich text (tests give failing ones).
+    std::function<bool(const QString& path, const QTextDocument* doc, QString* error)> saveMessage;
+    // Marks a file of a folder hidden; true on success (tests give failing or recording ones).
+    std::function<bool(const QString& dir, const QString& name)> hideFile;
+    // Waits between attempts to hide the file, in milliseconds (tests record instead of waiting).
+    std::function<void(int ms)> pause;
+    int hideRetryMs = 500;
+
+    QRadioButton* optSndType[2] = {nullptr, nullptr};
+    QTreeWidget* lvSend = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QPushButton* cmdSelect[2] = {nullptr, nullptr};
+    QPushButton* cmdSend = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+public slots:
+    // Every way out (Send, Escape, the close box) passes here: Form_Unload.
+    void done(int result) override;
+
+private:
+    void buildControls();
+    void txtFind_KeyDown();
+    void Form_Unload();
+    // Whether the list shows its selection while it does not have the focus.
+    void showSelectionUnfocused(bool show);
+    bool anySelected() const;
+    // Puts the items in the order of the sort column, ignoring case.
+    void sortList();
+    // Removes text from position `from` to the end of txtMsgOut (an appended signature line).
+    void removeTail(int from);
+
+    modTidings& m;
+    frmTidings& m_main;
+    bool SelectingAll = false;
+    bool m_recipientChosen = false;
+    bool m_finding = false;
+    bool m_sending = false;
+    bool m_unloaded = false;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};

@@ -1,0 +1,65 @@
+#include "sendlist.h"
+
+#include "datagram.h"
+
+QString SendList::EmptyMask()
+{
+    return QString(Datagram::GroupCount, QLatin1Char('o'));
+}
+
+SendList::Built SendList::ForUsers(const QList<Candidate>& items, const QString& sender, const QString& file)
+{
+    Built b;
+    b.mask = EmptyMask();
+    b.count = static_cast<qint16>(qMin<qsizetype>(items.size(), 32767));
+    for (int i = 0; i < b.count; ++i) {
+        const Candidate& c = items.at(i);
+        if (c.selected) {
+            b.entries.append(Datagram::usr(c.text.trimmed(), sender, file));
+            b.pending = true;
+        } else {
+            b.entries.append(QString());
+        }
+    }
+    return b;
+}
+
+SendList::Built SendList::ForGroups(const QList<Candidate>& items, const QString& sender, const QString& file)
+{
+    Built b;
+    QList<int> groups;
+    for (const Candidate& c : items) {
+        if (!c.selected)
+            continue;
+        bool ok = false;
+        const int n = c.tag.trimmed().toInt(&ok);
+        if (ok && n >= 1 && n <= Datagram::GroupCount)
+            groups.append(n);
+    }
+    b.mask = Datagram::groupMask(groups);
+    b.pending = !groups.isEmpty();
+    b.entries.append(b.pending ? Datagram::grp(b.mask, sender, file) : QString());
+    return b;
+}
+
+QString SendList::SignatureDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("M/d/yy"));
+}
+
+QString SendList::SignatureTime(const QTime& time, const QString& timeFormat)
+{
+    if (timeFormat != QLatin1String("12hr"))
+        return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute(), 2, 10, QLatin1Char('0'));
+    const int h12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(h12)
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+QString SendList::SignatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat)
+{
+    return QStringLiteral("From: ") + signature + QStringLiteral(", ") + SignatureDate(when.date()) +
+           QStringLiteral(" @ ") + SignatureTime(when.time(), timeFormat);
+}
