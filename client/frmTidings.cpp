@@ -96,7 +96,13 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
 
     connectEditor();
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
-    sendDialog = [this] { frmTidingsSndMsg::Run(m, *this); };
+    sendDialog = [this] {
+        frmTidingsSndMsg::Run(m, *this);
+        // Broadcast at once rather than wait for the window to be activated again: without a window
+        // manager, or with the focus elsewhere, that activation may never come.
+        if (m.gbSendPending)
+            SendPending();
+    };
     saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
     colorDialog = [this] { return static_cast<qint32>(frmTidingsSelColor::Run(m, this, txtMsgOut, comFontSize)); };
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { frmTidingsAbout::Run(m, this); });
@@ -492,6 +498,9 @@ void frmTidings::SendPending()
 
 void frmTidings::Form_Activate()
 {
+    // Keys typed while the window comes up need a control to go to, or they are lost.
+    if (!focusWidget() && m.gsUserMode == QLatin1String("a"))
+        txtMsgOut->setFocus();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
