@@ -21,7 +21,7 @@ constexpr int kTextLeft = 1080, kTextWidth = 3975, kCaptionWidth = 1455;
 } // namespace
 
 frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
-    : QDialog(parent), version(QStringLiteral(TIDINGS_VERSION)), sendMail(&WindowUtils::SendMail),
+    : PositionedDialog(parent), version(QStringLiteral(TIDINGS_VERSION)), sendMail(&WindowUtils::SendMail),
       openBrowser(&WindowUtils::OpenBrowser), m(mod)
 {
     setObjectName(QStringLiteral("frmTidingsAbout"));
@@ -184,18 +184,9 @@ bool frmTidingsAbout::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmTidingsAbout::showEvent(QShowEvent* event)
+void frmTidingsAbout::afterShow()
 {
-    QDialog::showEvent(event);
-    WindowUtils::PositionForm(this);
     Form_Activate();
-}
-
-void frmTidingsAbout::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (isVisible())
-        WindowUtils::PositionForm(this);
 }
 
 void frmTidingsAbout::closeEvent(QCloseEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // "About Tidings": the program's name and version, the support address (double click: a new mail to
 // support) and the web site (double click: open it in the browser).
-#include <QDialog>
+#include "positioneddialog.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class modTidings;
 
-class frmTidingsAbout : public QDialog
+class frmTidingsAbout : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -45,8 +45,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void afterShow() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;

@@ -29,7 +29,7 @@ constexpr int kListLeft = 120, kListWidth = 3300;
 constexpr int kButtonTop = 3630, kButtonWidth = 1020, kButtonHeight = 345;
 } // namespace
 
-frmTidingsOpenFile::frmTidingsOpenFile(modTidings& mod, QWidget* parent) : QDialog(parent), m(mod)
+frmTidingsOpenFile::frmTidingsOpenFile(modTidings& mod, QWidget* parent) : PositionedDialog(parent), m(mod)
 {
     setObjectName(QStringLiteral("frmTidingsOpenFile"));
     setWindowTitle(QStringLiteral("Open File"));
@@ -297,20 +297,15 @@ void frmTidingsOpenFile::reject()
     closeWithoutName();
 }
 
-void frmTidingsOpenFile::showEvent(QShowEvent* event)
+void frmTidingsOpenFile::beforePlace()
 {
-    QDialog::showEvent(event);
     // The frame is known once the window is shown.
     DialogSupport::setOuterWidth(this, chkPreview->isChecked() ? kWideWidth : kNarrowWidth);
-    WindowUtils::PositionForm(this);
-    Form_Activate();
 }
 
-void frmTidingsOpenFile::resizeEvent(QResizeEvent* event)
+void frmTidingsOpenFile::afterShow()
 {
-    QDialog::resizeEvent(event);
-    if (isVisible())
-        WindowUtils::PositionForm(this);
+    Form_Activate();
 }
 
 void frmTidingsOpenFile::closeEvent(QCloseEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // "Open File": picks a message file of the Messages folder for the editor, with a rich-text preview and a
 // delete button. The dialog only hands the chosen name back in gsMsgFile; the main window loads it.
-#include <QDialog>
+#include "positioneddialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -11,7 +11,7 @@ class QTextDocument;
 class QTextEdit;
 class modTidings;
 
-class frmTidingsOpenFile : public QDialog
+class frmTidingsOpenFile : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -53,8 +53,8 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void afterShow() override;
+    void beforePlace() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;

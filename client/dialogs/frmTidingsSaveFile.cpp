@@ -25,7 +25,7 @@ constexpr int kNameMaxBytes = 255;
 const QString kExtension = QStringLiteral(".rtf");
 } // namespace
 
-frmTidingsSaveFile::frmTidingsSaveFile(modTidings& mod, QWidget* parent) : QDialog(parent), m(mod)
+frmTidingsSaveFile::frmTidingsSaveFile(modTidings& mod, QWidget* parent) : PositionedDialog(parent), m(mod)
 {
     setObjectName(QStringLiteral("frmTidingsSaveFile"));
     setWindowTitle(QStringLiteral("Save File"));
@@ -216,18 +216,9 @@ void frmTidingsSaveFile::reject()
     closeWithoutName();
 }
 
-void frmTidingsSaveFile::showEvent(QShowEvent* event)
+void frmTidingsSaveFile::afterShow()
 {
-    QDialog::showEvent(event);
-    WindowUtils::PositionForm(this);
     Form_Activate();
-}
-
-void frmTidingsSaveFile::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (isVisible())
-        WindowUtils::PositionForm(this);
 }
 
 void frmTidingsSaveFile::closeEvent(QCloseEvent* event)

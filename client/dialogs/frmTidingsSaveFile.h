@@ -1,7 +1,7 @@
 #pragma once
 // "Save File": asks for the name under which the composed message is saved in the Messages folder. The
 // dialog only hands the name back in gsMsgFile; the main window writes the file.
-#include <QDialog>
+#include "positioneddialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QListWidget;
 class QPushButton;
 class modTidings;
 
-class frmTidingsSaveFile : public QDialog
+class frmTidingsSaveFile : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -45,8 +45,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void afterShow() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;

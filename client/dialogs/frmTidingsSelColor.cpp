@@ -37,7 +37,7 @@ constexpr int kClientWidth = 3855, kClientHeight = 1410;
 
 frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, std::function<void(const QColor&)> apply,
                                        QWidget* parent)
-    : QDialog(parent), m(mod), m_apply(std::move(apply))
+    : PositionedDialog(parent), m(mod), m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("frmTidingsSelColor"));
     setWindowTitle(QStringLiteral("Text Color"));
@@ -227,18 +227,9 @@ bool frmTidingsSelColor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmTidingsSelColor::showEvent(QShowEvent* event)
+void frmTidingsSelColor::afterShow()
 {
-    QDialog::showEvent(event);
-    WindowUtils::PositionForm(this);
     DialogSupport::normalPointer();
-}
-
-void frmTidingsSelColor::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (isVisible())
-        WindowUtils::PositionForm(this);
 }
 
 void frmTidingsSelColor::closeEvent(QCloseEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 // "Text Color": the palette of eight fixed text colours of the message editor. A click on a swatch applies
 // its colour at once; OK applies the chosen one and closes; Cancel closes and keeps what was applied.
+#include "positioneddialog.h"
 #include <QColor>
-#include <QDialog>
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class QPushButton;
 class QTextEdit;
 class modTidings;
 
-class frmTidingsSelColor : public QDialog
+class frmTidingsSelColor : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -55,8 +55,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void afterShow() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
