@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -80,7 +81,10 @@ void frmTidings::connectEditor()
     both(cmdCenter, mnuFormatCenter, &frmTidings::cmdCenter_Click);
     both(cmdRight, mnuFormatRight, &frmTidings::cmdRight_Click);
     both(cmdColor, nullptr, &frmTidings::cmdColor_Click);
-    both(cmdSend, mnuSendMsg, &frmTidings::cmdSend_Click);
+    both(cmdSend, nullptr, &frmTidings::cmdSend_Click);
+    // A top-level menu entry opens its modal dialog once the menu bar has let go of it, so the entry
+    // does not stay highlighted while the dialog is open.
+    connect(mnuSendMsg, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &frmTidings::cmdSend_Click); });
     connect(comFontSize, &QComboBox::activated, this, &frmTidings::comFontSize_Click);
     for (QAction* a : mnuFontSizes) {
         connect(a, &QAction::triggered, this, [this, a] {
