@@ -129,17 +129,6 @@ void frmTidingsAbout::Form_Activate()
     cmdOK->setFocus();
 }
 
-void frmTidingsAbout::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    DialogSupport::hourglass();
-    hide();
-    QCoreApplication::processEvents();
-    DialogSupport::normalPointer();
-}
-
 void frmTidingsAbout::cmdOK_Click()
 {
     hide();

@@ -31,7 +31,6 @@ public:
 
     void Form_Load();
     void Form_Activate();
-    void Form_Unload();
     void cmdOK_Click();
     void lblEmail_DblClick();
     void lblWebSite_DblClick();
@@ -52,5 +51,4 @@ protected:
 
 private:
     modTidings& m;
-    bool m_unloaded = false;
 };

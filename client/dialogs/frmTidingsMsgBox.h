@@ -2,7 +2,8 @@
 // The client's system message box, centred over the window that asked.
 #include "systemmsgbox.h"
 
-class frmTidingsMsgBox : public SystemMsgBoxWindow {
+class frmTidingsMsgBox : public SystemMsgBoxWindow
+{
     Q_OBJECT
 public:
     // over: the window named by the request's Position (nullptr: the screen).

@@ -132,17 +132,6 @@ void frmTidingsOpenFile::Form_Activate()
     DialogSupport::normalPointer();
 }
 
-void frmTidingsOpenFile::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    DialogSupport::hourglass();
-    hide();
-    QCoreApplication::processEvents();
-    DialogSupport::normalPointer();
-}
-
 QString frmTidingsOpenFile::ChosenName() const
 {
     return lblFileName->text();

@@ -29,7 +29,6 @@ public:
 
     void Form_Load();
     void Form_Activate();
-    void Form_Unload();
     void filMsgFile_Click();
     void filMsgFile_DblClick();
     void chkPreview_Click();
@@ -67,5 +66,4 @@ private:
 
     modTidings& m;
     QTextDocument* m_previewDoc = nullptr; // the document of the file shown last
-    bool m_unloaded = false;
 };

@@ -137,17 +137,6 @@ void frmTidingsSaveFile::Form_Activate()
     DialogSupport::normalPointer();
 }
 
-void frmTidingsSaveFile::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    DialogSupport::hourglass();
-    hide();
-    QCoreApplication::processEvents();
-    DialogSupport::normalPointer();
-}
-
 void frmTidingsSaveFile::txtFileName_Change()
 {
     cmdSave->setEnabled(!txtFileName->text().isEmpty());

@@ -31,7 +31,6 @@ public:
 
     void Form_Load();
     void Form_Activate();
-    void Form_Unload();
     void txtFileName_Change();
     void filMsgFile_Click();
     void filMsgFile_DblClick();
@@ -54,5 +53,4 @@ private:
     void closeWithoutName();
 
     modTidings& m;
-    bool m_unloaded = false;
 };

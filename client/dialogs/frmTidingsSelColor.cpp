@@ -139,17 +139,6 @@ void frmTidingsSelColor::Form_Load()
     DialogSupport::normalPointer();
 }
 
-void frmTidingsSelColor::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    DialogSupport::hourglass();
-    hide();
-    QCoreApplication::processEvents();
-    DialogSupport::normalPointer();
-}
-
 void frmTidingsSelColor::applyIndex(int index)
 {
     const QColor color = PaletteColor(index);

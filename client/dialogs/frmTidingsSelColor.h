@@ -37,7 +37,6 @@ public:
     static int Run(modTidings& mod, QWidget* owner, std::function<void(const QColor&)> apply);
 
     void Form_Load();
-    void Form_Unload();
     void lblColor_Click(int index);
     void lblColor_DblClick(int index);
     void cmdOK_Click();
@@ -69,5 +68,4 @@ private:
     qint16 m_chosen = 0;
     int m_applied = -1;
     bool m_skipRelease = false; // the release that ends a double click is not a further click
-    bool m_unloaded = false;
 };

@@ -1,6 +1,9 @@
 #include "positioneddialog.h"
 
+#include "dialogsupport.h"
 #include "windowutils.h"
+
+#include <QCoreApplication>
 
 void PositionedDialog::showEvent(QShowEvent* event)
 {
@@ -15,4 +18,15 @@ void PositionedDialog::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (isVisible())
         WindowUtils::PositionForm(this);
+}
+
+void PositionedDialog::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    DialogSupport::hourglass();
+    hide();
+    QCoreApplication::processEvents();
+    DialogSupport::normalPointer();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A dialog that keeps itself inside the desktop's work area whenever it is shown or resized, and then
-// runs its own activation routine.
+// A dialog of the client: it keeps itself inside the desktop's work area whenever it is shown or
+// resized, then runs its own activation routine, and it unloads (hides, with the hourglass) only once.
 #include <QDialog>
 
 class PositionedDialog : public QDialog
@@ -8,6 +8,9 @@ class PositionedDialog : public QDialog
     Q_OBJECT
 public:
     using QDialog::QDialog;
+
+    // Hides the dialog for good; later calls do nothing.
+    void Form_Unload();
 
 protected:
     // Runs after the dialog was shown and placed.
@@ -17,4 +20,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool m_unloaded = false;
 };
