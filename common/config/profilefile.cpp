@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,16 +55,66 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+enum class Encoding {
+    Unknown, // empty or plain ASCII without a byte order mark: decided by what is written
+    Utf8,
+    CodePage1252,
+};
+
 struct FileLines {
     QStringList lines;
     QString eol = QStringLiteral("\r\n");
     bool endsWithEol = true;
+    Encoding encoding = Encoding::Unknown;
+    bool bom = false;
 };
+
+const QByteArray kUtf8Bom("\xef\xbb\xbf");
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The text of the bytes after any byte order mark, and the encoding they were read in.
+QString decode(const QByteArray& bytes, bool bom, Encoding* encoding)
+{
+    if (!bom && isAscii(bytes)) {
+        *encoding = Encoding::Unknown;
+        return QString::fromLatin1(bytes);
+    }
+    // Stateless: a sequence cut off at the end counts as an error instead of waiting for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        *encoding = Encoding::Utf8;
+        return text;
+    }
+    *encoding = Encoding::CodePage1252;
+    return CodePage::toUnicode(bytes);
+}
+
+bool fitsCodePage(const QString& text)
+{
+    return CodePage::toUnicode(CodePage::fromUnicode(text)) == text;
+}
+
+QByteArray encode(const QString& text, const FileLines& f)
+{
+    Encoding encoding = f.encoding;
+    if (encoding == Encoding::Unknown)
+        encoding = fitsCodePage(text) ? Encoding::CodePage1252 : Encoding::Utf8;
+    const QByteArray body = encoding == Encoding::Utf8 ? text.toUtf8() : CodePage::fromUnicode(text);
+    return f.bom ? kUtf8Bom + body : body;
+}
 
 FileLines splitFile(const QByteArray& raw)
 {
     FileLines f;
-    const QString text = CodePage::toUnicode(raw);
+    f.bom = raw.startsWith(kUtf8Bom);
+    const QString text = decode(f.bom ? raw.mid(kUtf8Bom.size()) : raw, f.bom, &f.encoding);
     if (text.isEmpty())
         return f;
     const int lf = text.indexOf(QLatin1Char('\n'));
@@ -172,7 +225,7 @@ bool ProfileFile::write(const QString& path, const QString& section, const QStri
             *error = out.errorString();
         return false;
     }
-    out.write(CodePage::fromUnicode(text));
+    out.write(encode(text, f));
     if (!out.commit()) {
         if (error)
             *error = out.errorString();

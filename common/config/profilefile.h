@@ -2,8 +2,17 @@
 // Profile (ini) files with the semantics the programs rely on: sections and keys are matched without
 // regard to case or surrounding blanks, the first match wins, values are trimmed and cut to the reader's
 // width, and a write changes only the one entry, keeping every other line of the file as it was
-// (comments, blank lines, lines the reader does not understand). Files are 8-bit text (Windows-1252)
-// and are always rewritten whole through a temporary file in the same folder.
+// (comments, blank lines, lines the reader does not understand). Files are always rewritten whole
+// through a temporary file in the same folder.
+//
+// Encoding. A file whose bytes are valid UTF-8 is read as UTF-8 (plain ASCII is both); any other file
+// as Windows-1252, the 8-bit text that the older PCs of the office write. A UTF-8 byte order mark at
+// the start is skipped on reading and written back. A write keeps the encoding the file has: a UTF-8
+// file stays UTF-8, a Windows-1252 file keeps its 8-bit bytes (a character outside that code page
+// becomes '?'), so a shared file written by an older PC changes only in the entry written. A new,
+// empty or plain-ASCII file gets Windows-1252 when every character fits that code page, since the
+// shared TidingsSys.ini is also read by PCs that know no other encoding; otherwise UTF-8, which keeps
+// the text instead of losing it to '?'.
 #include <QString>
 
 namespace ProfileFile {

@@ -352,6 +352,36 @@ private slots:
         QVERIFY(onlyMessage().startsWith(QStringLiteral("gsUserData Path Error # 75\r")));
         QCOMPARE(mod->gsUserMode, QStringLiteral("c"));
     }
+
+    // A shared folder with accented letters in its name, as the local settings file gives it in the
+    // encodings it may have been saved in.
+    void accentedDataFolder_data()
+    {
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("utf-8") << QByteArray() << true;
+        QTest::newRow("utf-8 with BOM") << QByteArray("\xef\xbb\xbf") << true;
+        QTest::newRow("windows-1252") << QByteArray() << false;
+    }
+    void accentedDataFolder()
+    {
+        QFETCH(QByteArray, bom);
+        QFETCH(bool, utf8);
+        if (!networkIsPrivate())
+            QSKIP("start-up broadcasts: run inside a private network namespace (scripts/test does)");
+        const QString shared =
+            root.filePath(QString::fromUtf8("B\u00fcro %1/Nachrichten \u00e9t\u00e9").arg(m_count + 1));
+        QVERIFY(QDir().mkpath(shared));
+        const QByteArray path = utf8 ? shared.toUtf8() : shared.toLatin1();
+        fresh(true, bom + "[DataPath]\nPath=" + path + "\n");
+        dataDir = shared;
+        usePrivatePort();
+        QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Resident);
+        QVERIFY2(MsgBox::Seam::shown().isEmpty(), qPrintable(onlyMessage()));
+        QCOMPARE(mod->gsDataPath, shared);
+        QVERIFY(QFileInfo(shared + QStringLiteral("/Messages")).isDir());
+        QVERIFY(read(sysIni()).contains("[Profile]\r\nType=login"));
+    }
 };
 
 QTEST_MAIN(TestStartup)

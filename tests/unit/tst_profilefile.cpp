@@ -1,4 +1,5 @@
-// Profile files: reading with width cut, defaults written back, writes that keep every other line.
+// Profile files: reading with width cut, defaults written back, writes that keep every other line, and
+// the text encoding of a file (UTF-8 or Windows-1252) kept across a write.
 #include "configentry.h"
 #include "profilefile.h"
 
@@ -53,6 +54,28 @@ private slots:
         QTest::newRow("windows-1252 value") << QByteArray("[Main]\nName=Caf\xe9 \x80\n") << "Main" << "Name" << 20
                                             << QString::fromUtf8("Café €") << true;
         QTest::newRow("empty value") << QByteArray("[WinSock]\nPort=\n") << "WinSock" << "Port" << 6 << "" << true;
+
+        // Encodings: valid UTF-8 reads as UTF-8, anything else as Windows-1252; a UTF-8 BOM is skipped.
+        const QString buero = QString::fromUtf8("/srv/B\u00fcro/tidings");
+        QTest::newRow("utf-8 accented path") << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro/tidings\n")
+                                             << "DataPath" << "Path" << 255 << buero << true;
+        QTest::newRow("windows-1252 accented path")
+            << QByteArray("[DataPath]\r\nPath=/srv/B\xfcro/tidings\r\n") << "DataPath" << "Path" << 255
+            << buero << true;
+        QTest::newRow("utf-8 with BOM")
+            << QByteArray("\xef\xbb\xbf[DataPath]\r\nPath=/srv/B\xc3\xbcro/tidings\r\n") << "DataPath"
+            << "Path" << 255 << buero << true;
+        QTest::newRow("BOM before windows-1252 bytes")
+            << QByteArray("\xef\xbb\xbf[DataPath]\nPath=/srv/B\xfcro/tidings\n") << "DataPath" << "Path"
+            << 255 << buero << true;
+        QTest::newRow("one 8-bit byte makes the whole file windows-1252")
+            << QByteArray("[A]\nk=B\xc3\xbcro\nj=\xfc\n") << "A" << "k" << 20
+            << QString::fromUtf8("B\u00c3\u00bcro") << true;
+        QTest::newRow("cut utf-8 sequence at the end is windows-1252")
+            << QByteArray("[A]\nk=Caf\xc3") << "A" << "k" << 20 << QString::fromUtf8("Caf\u00c3") << true;
+        QTest::newRow("width counts characters, not bytes")
+            << QByteArray("[A]\nk=\xc3\xa9\xc3\xa9\xc3\xa9\n") << "A" << "k" << 2
+            << QString::fromUtf8("\u00e9\u00e9") << true;
     }
     void read()
     {
@@ -93,6 +116,38 @@ private slots:
                                                       << QByteArray("[A]\r\nk=a[B]\r\n");
         QTest::newRow("8-bit value") << QByteArray("[A]\r\n") << "A" << "k" << QString::fromUtf8("é€")
                                      << QByteArray("[A]\r\nk=\xe9\x80\r\n");
+
+        // A file keeps its encoding; every line but the changed one keeps its bytes.
+        const QByteArray cp1252 = "; B\xfcro \x80 \x81\x8d\x8f\x90\x9d\r\n[DataPath]\r\nPath=/srv/B\xfcro\r\n"
+                                  "[WinSock]\r\nPort=1\r\n";
+        QTest::newRow("windows-1252 file keeps its bytes")
+            << cp1252 << "WinSock" << "Port" << "5891"
+            << QByteArray("; B\xfcro \x80 \x81\x8d\x8f\x90\x9d\r\n[DataPath]\r\nPath=/srv/B\xfcro\r\n"
+                          "[WinSock]\r\nPort=5891\r\n");
+        QTest::newRow("windows-1252 file gets an 8-bit value")
+            << cp1252 << "Scheduler" << "PcName" << QString::fromUtf8("pc-m\u00fcller")
+            << cp1252 + "[Scheduler]\r\nPcName=pc-m\xfcller\r\n";
+        QTest::newRow("windows-1252 file, value outside the code page")
+            << QByteArray("[A]\nj=\xe9\nk=1\n") << "A" << "k" << QString::fromUtf8("\u03a9\u00e9")
+            << QByteArray("[A]\nj=\xe9\nk=?\xe9\n");
+        const QByteArray utf8 = "[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=1\n";
+        QTest::newRow("utf-8 file stays utf-8")
+            << utf8 << "A" << "k" << QString::fromUtf8("\u00e9\u20ac")
+            << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=\xc3\xa9\xe2\x82\xac\n");
+        QTest::newRow("utf-8 file, plain value")
+            << utf8 << "A" << "k" << "2" << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=2\n");
+        QTest::newRow("BOM kept")
+            << QByteArray("\xef\xbb\xbf[A]\r\nk=1\r\n") << "A" << "k" << QString::fromUtf8("\u00c4")
+            << QByteArray("\xef\xbb\xbf[A]\r\nk=\xc3\x84\r\n");
+        QTest::newRow("BOM kept before windows-1252 bytes")
+            << QByteArray("\xef\xbb\xbf[A]\r\nj=\xe9\r\nk=1\r\n") << "A" << "k" << "2"
+            << QByteArray("\xef\xbb\xbf[A]\r\nj=\xe9\r\nk=2\r\n");
+        QTest::newRow("plain file, value outside the code page becomes utf-8")
+            << QByteArray("[A]\r\n") << "A" << "k" << QString::fromUtf8("\u03a9\u00e9")
+            << QByteArray("[A]\r\nk=\xce\xa9\xc3\xa9\r\n");
+        QTest::newRow("zero-byte file, value outside the code page becomes utf-8")
+            << QByteArray() << "Scheduler" << "PcName" << QString::fromUtf8("pc-\u0141\u00f3d\u017a")
+            << QByteArray("[Scheduler]\r\nPcName=pc-\xc5\x81\xc3\xb3" "d\xc5\xba\r\n");
     }
     void write()
     {
