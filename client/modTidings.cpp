@@ -73,6 +73,10 @@ void modTidings::gsUserData(const QString& op)
     const QString path = UsrFile::path(gsDataPath);
     const UserProfile::Result r =
         op == QLatin1String("get") ? UserProfile::get(path, gsUserId, v) : UserProfile::set(path, gsUserId, v);
+    // A file that cannot be read keeps the values received so far. Before any were received (start-up)
+    // an empty mode would make the user an administrator: a fault gets the values of no profile instead.
+    if (!r.error.ok() && gsUserMode.isEmpty())
+        v = UserProfileValues::noRecord();
     gsUserMode = v.mode;
     gsNotifyType = v.notify;
     gsUserGroups = v.groups;

@@ -39,10 +39,8 @@ UserProfile::Result UserProfile::get(const QString& usrFilePath, const QString& 
 {
     Result r;
     const QVector<QByteArray> records = RecordFile(usrFilePath, UsrRec::Length).readAll(&r.error);
-    if (!r.error.ok()) {
-        v = UserProfileValues::noRecord();
+    if (!r.error.ok())
         return r;
-    }
     r.recNo = find(records, userId);
     if (r.recNo == 0) {
         v = UserProfileValues::noRecord();

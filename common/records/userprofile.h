@@ -23,9 +23,10 @@ struct Result {
     FileError error;
 };
 
-// "get": fills values from the user's record, a blank field giving its default; with no record the
-// values of a user without a profile. When the file cannot be read the values of a user without a
-// profile are used as well, so that a fault never grants more than a profile would.
+// "get": fills values from the user's record, a blank field giving its default; with no record (the
+// file reads fine, is empty or missing) the values of a user without a profile. When the file cannot
+// be read, values are left as they were and the error is returned: a running user keeps what he had.
+// A caller that never received values must then decide itself what applies.
 Result get(const QString& usrFilePath, const QString& userId, UserProfileValues& values);
 // "set": writes the user's mode, notify, groups and personal defaults into the record, keeping its other
 // fields; with no record nothing is written and the values become those of a user without a profile.

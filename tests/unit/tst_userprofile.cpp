@@ -115,17 +115,45 @@ private slots:
         QCOMPARE(f.readAll(), file);
     }
 
-    // A profile file that cannot be read never makes the user an administrator.
-    void unreadableFileGivesClientValues()
+    // What "get" leaves in values that a running user received before: a file that cannot be read keeps
+    // them (the caller reports the error); a file that reads, but has no record for the user, gives the
+    // values of a user without a profile.
+    void getOverPreviousValues_data()
     {
+        QTest::addColumn<int>("file"); // 0 missing, 1 empty, 2 other users only, 3 a folder in its place
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<bool>("ok"); // the file read: values of no profile; else the values kept
+        QTest::newRow("unreadable keeps an administrator") << 3 << true << false;
+        QTest::newRow("unreadable keeps nothing received") << 3 << false << false;
+        QTest::newRow("missing file") << 0 << true << true;
+        QTest::newRow("empty file") << 1 << true << true;
+        QTest::newRow("no record") << 2 << true << true;
+    }
+    void getOverPreviousValues()
+    {
+        QFETCH(int, file);
+        QFETCH(bool, received);
+        QFETCH(bool, ok);
         QFile::remove(path());
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("TidingsUsr.dat")));
-        UserProfileValues v{QString(), QString(), QString(), QString(), QString(),
-                            QString(), QString(), QString(), QString()};
+        if (file == 1)
+            put(QByteArray());
+        else if (file == 2)
+            put(record("001", "ap" "xooooooooooooooo", "anna", ""));
+        else if (file == 3)
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("TidingsUsr.dat")));
+        UserProfileValues before;
+        if (received)
+            before = {QStringLiteral("a"),  QStringLiteral("f"),        QStringLiteral("xxoooooooooooooo"),
+                      QStringLiteral("u"),  QStringLiteral("bell.wav"), QStringLiteral("14"),
+                      QStringLiteral("255"), QStringLiteral("t"),       QStringLiteral("t")};
+        UserProfileValues v = before;
         const UserProfile::Result r = UserProfile::get(path(), QStringLiteral("maria"), v);
-        QVERIFY(!r.error.ok());
-        QCOMPARE(v, UserProfileValues::noRecord());
         QDir(dir.path()).rmdir(QStringLiteral("TidingsUsr.dat"));
+        QCOMPARE(r.error.ok(), ok);
+        QCOMPARE(r.recNo, 0);
+        QCOMPARE(v, ok ? UserProfileValues::noRecord() : before);
+        if (!ok)
+            QCOMPARE(r.error.number, 75);
     }
 };
 
