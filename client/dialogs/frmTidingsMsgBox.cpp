@@ -3,15 +3,16 @@
 #include "windowutils.h"
 
 frmTidingsMsgBox::frmTidingsMsgBox(MsgBoxRequest& request, QWidget* over)
-    : SystemMsgBoxWindow(request, QStringLiteral("Tidings"), nullptr), m_over(over)
+    : SystemMsgBoxWindow(request, QStringLiteral("Tidings"), over)
 {
     setObjectName(QStringLiteral("frmTidingsMsgBox"));
 }
 
 void frmTidingsMsgBox::placeWindow()
 {
-    if (m_over && m_over->isVisible() && !m_over->isMinimized())
-        WindowUtils::CenterForm(this, QStringLiteral("Form"), m_over);
+    // The box belongs to the asking window only while that is shown.
+    if (parentWidget())
+        WindowUtils::CenterForm(this, QStringLiteral("Form"), parentWidget());
     else
         WindowUtils::CenterForm(this, QStringLiteral("Screen"));
 }

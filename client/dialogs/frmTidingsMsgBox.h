@@ -1,5 +1,5 @@
 #pragma once
-// The client's system message box, centred over the window that asked.
+// The client's system message box, centred over the window that asked and kept in front of it.
 #include "systemmsgbox.h"
 
 class frmTidingsMsgBox : public SystemMsgBoxWindow
@@ -11,7 +11,4 @@ public:
 
 protected:
     void placeWindow() override;
-
-private:
-    QWidget* m_over;
 };

@@ -31,7 +31,7 @@ void MsgBox::FillErrorReport(MsgBoxRequest& box, qint16 kind, const QString& rou
 void MsgBox::StandardWarning(QWidget* parent, const QString& title, const QString& text)
 {
     if (Seam::answering()) {
-        Seam::record({title, QStringLiteral("standard"), 3, text, QStringLiteral("OK"), {}, {}});
+        Seam::record({title, QStringLiteral("standard"), 3, text, QStringLiteral("OK"), {}, {}, {}, false});
         Seam::takeAnswer();
         return;
     }

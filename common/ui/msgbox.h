@@ -12,7 +12,7 @@ struct MsgBoxRequest {
     qint16 Kind = 0;  // icon: 1 question, 2 notice, 3 warning, 4 error; 0 once the box has closed
     QString Text;
     QString Button1, Button2, Button3; // an empty caption hides the button
-    qint16 Result = 0;                 // number (1-3) of the button pressed
+    qint16 Result = 0;                 // number (1-3) of the button pressed; 0: closed without one
 
     // What the box does when it closes: every field but Result is cleared.
     void clearFields();
@@ -25,6 +25,8 @@ struct ShownMsgBox {
     qint16 kind = 0;
     QString text;
     QString button1, button2, button3;
+    QString owner;      // objectName of the window the box belongs to; empty: none (the screen)
+    bool onTop = false; // the box stays on top of other windows
 };
 
 namespace MsgBox {
@@ -41,7 +43,7 @@ void StandardWarning(QWidget* parent, const QString& title, const QString& text)
 
 namespace Seam {
 // While answering is on, no box waits for a user: each is recorded and answered at once with the next
-// queued button number (none queued: Result stays as it was, as when a box is closed without a button).
+// queued button number (none queued: Result 0, as when a box is closed without a button).
 void setAnswering(bool on);
 bool answering();
 void setNextAnswer(int button);

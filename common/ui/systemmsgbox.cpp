@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 constexpr int kClientWidth = 3435;
 constexpr int kClientHeight = 1380;
@@ -31,11 +33,23 @@ QPixmap kindPicture(int kind)
     const int size = Twips::toPxX(kIconSize);
     return QApplication::style()->standardIcon(sp).pixmap(size, size);
 }
+
+QWidget* shownWindow(QWidget* owner)
+{
+    QWidget* window = owner ? owner->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
 } // namespace
 
-SystemMsgBoxWindow::SystemMsgBoxWindow(MsgBoxRequest& request, const QString& caption, QWidget* parent)
-    : QDialog(parent), m_request(request)
+SystemMsgBoxWindow::SystemMsgBoxWindow(MsgBoxRequest& request, const QString& caption, QWidget* owner)
+    : QDialog(shownWindow(owner)), m_request(request)
 {
+    // A child would be deleted with its owner: leave first, unanswered.
+    if (parentWidget())
+        connect(parentWidget(), &QObject::destroyed, this, [this] {
+            reject();
+            setParent(nullptr, windowFlags());
+        });
     setObjectName(QStringLiteral("frmMsgBox"));
     setWindowTitle(caption);
     setModal(true);
@@ -101,6 +115,7 @@ void SystemMsgBoxWindow::Form_Load()
     if (fixedHeightTwips() > 0)
         height = qMax(height, Twips::toPxY(fixedHeightTwips()) - (frameGeometry().height() - this->height()));
     setFixedSize(Twips::toPxX(kClientWidth), height);
+    txtSetFocus->move(txtSetFocus->x(), height + 40);
     placeWindow();
 }
 
@@ -129,12 +144,27 @@ void SystemMsgBoxWindow::Form_Unload()
     hide();
 }
 
+bool SystemMsgBoxWindow::programOnTop() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [this](const QWidget* w) {
+        return w != this && w->isVisible() && !w->isMinimized() &&
+               w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 int SystemMsgBoxWindow::run()
 {
+    // Only a button answers: an earlier box's answer never counts for this one.
+    m_request.Result = 0;
+    // Before the placement: changing the flags resets the position.
+    setWindowFlag(Qt::WindowStaysOnTopHint, programOnTop());
     Form_Load();
     if (MsgBox::Seam::answering()) {
         MsgBox::Seam::record({windowTitle(), m_request.Position, m_request.Kind, m_request.Text, m_request.Button1,
-                              m_request.Button2, m_request.Button3});
+                              m_request.Button2, m_request.Button3,
+                              parentWidget() ? parentWidget()->objectName() : QString(),
+                              windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
         const int answer = MsgBox::Seam::takeAnswer();
         if (answer >= 1 && answer <= 3)
             m_request.Result = static_cast<qint16>(answer);
@@ -149,6 +179,8 @@ int SystemMsgBoxWindow::run()
 void SystemMsgBoxWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    raise();
+    activateWindow();
     Form_Activate();
 }
 

@@ -12,10 +12,14 @@ class QPushButton;
 class SystemMsgBoxWindow : public QDialog {
     Q_OBJECT
 public:
-    SystemMsgBoxWindow(MsgBoxRequest& request, const QString& caption, QWidget* parent = nullptr);
+    // owner: the window the box is asked over. The box belongs to its top-level window while that is
+    // shown (the window manager keeps the box above it); a hidden or minimised owner, or none, leaves
+    // the box to the screen. An owner destroyed while the box is up closes the box without an answer.
+    SystemMsgBoxWindow(MsgBoxRequest& request, const QString& caption, QWidget* owner = nullptr);
 
-    // Shows the request modally and returns Result. While the test seam answers, the box is laid out,
-    // recorded and answered without waiting.
+    // Shows the request modally and returns Result: the button pressed, 0 when the box closed without
+    // one. The box stays on top while any shown window of the program does, so a topmost window never
+    // hides it. While the test seam answers, the box is laid out, recorded and answered without waiting.
     int run();
 
     // Lays the box out from the request (the program's own placement first).
@@ -23,7 +27,7 @@ public:
     void Form_Activate();
     void cmdMsgBox_Click(int index);
     void Form_Unload();
-    // Escape and the close box: the box closes without a button, Result stays as it was.
+    // Escape and the close box: the box closes without a button, Result stays as it was (0 in run()).
     void reject() override;
 
     QLabel* imgMsgBox[5] = {};
@@ -43,5 +47,8 @@ protected:
     MsgBoxRequest& m_request;
 
 private:
+    // Whether a shown window of the program, other than the box, stays on top.
+    bool programOnTop() const;
+
     bool m_unloaded = false;
 };

@@ -1,12 +1,82 @@
-// The system message boxes of both programs: layout by request, Result, fields cleared on close.
+// The system message boxes of both programs: layout by request, Result, fields cleared on close, the
+// window each box belongs to and stays in front of.
 #include "dialogs/frmTidingsMsgBox.h"
 #include "frmTidingsSchMsgBox.h"
+#include "modTidings.h"
 #include "twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+QString longText()
+{
+    return QStringLiteral("gsUserData Path Error # 75\r") +
+           QString(400, QLatin1Char('x')).replace(QStringLiteral("xxxxxxxx"), QStringLiteral("word "));
+}
+
+// Stand-ins for the client's windows, named as the program names them, each reachable through the
+// program state.
+struct ProgramWindows {
+    QWidget main, console, schedule, openFile;
+    modTidings mod;
+
+    ProgramWindows()
+    {
+        QWidget* windows[] = {&main, &console, &schedule, &openFile};
+        const char* names[] = {"frmTidings", "frmTidingsSystem", "frmTidingsSchedule", "frmTidingsOpenFile"};
+        for (int i = 0; i < 4; ++i) {
+            windows[i]->setObjectName(QLatin1String(names[i]));
+            windows[i]->setGeometry(40 + 60 * i, 40 + 40 * i, 500, 350);
+        }
+        mod.frmTidings = &main;
+        mod.frmTidingsSystem = &console;
+        mod.frmTidingsSchedule = &schedule;
+        mod.frmTidingsOpenFile = &openFile;
+    }
+    QWidget* byName(const QString& name)
+    {
+        for (QWidget* w : {&main, &console, &schedule, &openFile})
+            if (w->objectName() == name)
+                return w;
+        return nullptr;
+    }
+    void fillQuestion(const QString& position)
+    {
+        mod.gMsgBox.Position = position;
+        mod.gMsgBox.Kind = 1;
+        mod.gMsgBox.Text = QStringLiteral("Update global configuration...");
+        mod.gMsgBox.Button1 = QStringLiteral("&No");
+        mod.gMsgBox.Button2 = QStringLiteral("&Yes");
+    }
+};
+
+// Runs an action on the modal box once it is up, and closes the box after a while if the action leaves
+// it open. The timers end with the object.
+class WhenBoxIsUp : public QObject {
+public:
+    explicit WhenBoxIsUp(const std::function<void(SystemMsgBoxWindow*)>& action)
+    {
+        QTimer::singleShot(0, this, [action] {
+            QTRY_VERIFY(qobject_cast<SystemMsgBoxWindow*>(QApplication::activeModalWidget()));
+            action(qobject_cast<SystemMsgBoxWindow*>(QApplication::activeModalWidget()));
+        });
+        QTimer::singleShot(3000, this, [this] {
+            if (auto* box = qobject_cast<SystemMsgBoxWindow*>(QApplication::activeModalWidget())) {
+                timedOut = true;
+                box->reject();
+            }
+        });
+    }
+    bool timedOut = false;
+};
+} // namespace
 
 class TestMsgBox : public QObject {
     Q_OBJECT
@@ -102,14 +172,212 @@ private slots:
     {
         MsgBoxRequest req;
         req.Kind = 3;
-        req.Text = QStringLiteral("gsUserData Path Error # 75\r") + QString(400, QLatin1Char('x')).replace(
-                                                                          QStringLiteral("xxxxxxxx"), QStringLiteral("word "));
+        req.Text = longText();
         req.Button1 = QStringLiteral("&OK");
         frmTidingsMsgBox box(req, nullptr);
         box.Form_Load();
         QVERIFY(box.height() > Twips::toPxY(1380));
         QVERIFY(box.cmdMsgBox[1]->geometry().top() >= box.lblMsgBox->geometry().bottom());
         QVERIFY(box.cmdMsgBox[1]->geometry().bottom() <= box.height());
+    }
+
+    // The focus sink stays below the visible area however tall the text makes the box, and keeps the focus.
+    void focusSinkStaysOutOfSight_data()
+    {
+        QTest::addColumn<bool>("scheduler");
+        QTest::addColumn<bool>("longer");
+        QTest::newRow("client, short text") << false << false;
+        QTest::newRow("client, long text") << false << true;
+        QTest::newRow("scheduler, short text") << true << false;
+        QTest::newRow("scheduler, long text") << true << true;
+    }
+    void focusSinkStaysOutOfSight()
+    {
+        QFETCH(bool, scheduler);
+        QFETCH(bool, longer);
+        MsgBoxRequest req;
+        req.Kind = 3;
+        req.Text = longer ? longText() : QStringLiteral("UPD Socket must be a numeric value");
+        req.Button1 = QStringLiteral("&OK");
+        std::unique_ptr<SystemMsgBoxWindow> box;
+        if (scheduler)
+            box = std::make_unique<frmTidingsSchMsgBox>(req);
+        else
+            box = std::make_unique<frmTidingsMsgBox>(req, nullptr);
+        box->Form_Load();
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        if (longer)
+            QVERIFY(box->height() > Twips::toPxY(scheduler ? 1770 : 1380));
+        QVERIFY(box->cmdMsgBox[1]->geometry().bottom() < box->height());
+        QVERIFY2(!box->rect().intersects(box->txtSetFocus->geometry()),
+                 "the focus sink shows inside the box");
+        QVERIFY(box->txtSetFocus->visibleRegion().isEmpty());
+        QVERIFY(box->txtSetFocus->isVisible());
+        QCOMPARE(box->focusWidget(), box->txtSetFocus);
+    }
+
+    // A box belongs to the window it is asked over and comes up in front of it, also when that window
+    // (or any other window of the program) stays on top; a hidden owner leaves it to the screen.
+    void ownerByPosition_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("topmost"); // window given the stays-on-top hint
+        QTest::addColumn<QString>("hidden");  // window left hidden
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("onTop");
+        QTest::newRow("popup over the topmost main window")
+            << "popup" << "frmTidings" << "" << "frmTidings" << true;
+        QTest::newRow("popup, main window not on top") << "popup" << "" << "" << "frmTidings" << false;
+        QTest::newRow("system") << "system" << "" << "" << "frmTidingsSystem" << false;
+        QTest::newRow("system while the main window is on top")
+            << "system" << "frmTidings" << "" << "frmTidingsSystem" << true;
+        QTest::newRow("schedule on top") << "schedule" << "frmTidingsSchedule" << ""
+                                         << "frmTidingsSchedule" << true;
+        QTest::newRow("openfile") << "openfile" << "" << "" << "frmTidingsOpenFile" << false;
+        QTest::newRow("screen under the topmost main window") << "screen" << "frmTidings" << "" << "" << true;
+        QTest::newRow("screen") << "screen" << "" << "" << "" << false;
+        QTest::newRow("popup, main window hidden") << "popup" << "" << "frmTidings" << "" << false;
+        QTest::newRow("screen, topmost main window hidden")
+            << "screen" << "frmTidings" << "frmTidings" << "" << false;
+    }
+    void ownerByPosition()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, topmost);
+        QFETCH(QString, hidden);
+        QFETCH(QString, owner);
+        QFETCH(bool, onTop);
+        ProgramWindows w;
+        if (!topmost.isEmpty())
+            w.byName(topmost)->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        for (QWidget* window : {&w.main, &w.console, &w.schedule, &w.openFile})
+            if (window->objectName() != hidden) {
+                window->show();
+                QVERIFY(QTest::qWaitForWindowExposed(window));
+            }
+        MsgBox::Seam::setAnswering(true);
+        MsgBox::Seam::clear();
+        MsgBox::Seam::setNextAnswer(2);
+        w.fillQuestion(position);
+        QCOMPARE(w.mod.ShowMsgBox(), 2);
+        MsgBox::Seam::setAnswering(false);
+        QCOMPARE(MsgBox::Seam::shown().size(), 1);
+        const ShownMsgBox box = MsgBox::Seam::shown().first();
+        QCOMPARE(box.position, position);
+        QCOMPARE(box.owner, owner);
+        QCOMPARE(box.onTop, onTop);
+    }
+
+    // The real box, not the seam: a child of its owner, on top like it, active.
+    void boxComesUpInFrontOfItsOwner()
+    {
+        ProgramWindows w;
+        w.main.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        w.fillQuestion(QStringLiteral("popup"));
+        QWidget* parent = nullptr;
+        bool onTop = false, active = false;
+        WhenBoxIsUp up([&](SystemMsgBoxWindow* box) {
+            parent = box->parentWidget();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QTRY_VERIFY(box->isActiveWindow());
+            active = true;
+            box->cmdMsgBox[2]->click();
+        });
+        QCOMPARE(w.mod.ShowMsgBox(), 2);
+        QVERIFY(!up.timedOut);
+        QCOMPARE(parent, &w.main);
+        QVERIFY(onTop);
+        QVERIFY(active);
+    }
+
+    // Belonging to a window changes nothing of the box's look: windows pass no font or colours on.
+    void ownerLeavesTheLookAlone()
+    {
+        QWidget owner;
+        QFont font = owner.font();
+        font.setPointSize(font.pointSize() + 8);
+        owner.setFont(font);
+        QPalette palette = owner.palette();
+        palette.setColor(QPalette::Window, Qt::darkBlue);
+        palette.setColor(QPalette::WindowText, Qt::yellow);
+        owner.setPalette(palette);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QImage looks[2];
+        for (int i = 0; i < 2; ++i) {
+            MsgBoxRequest req;
+            req.Kind = 1;
+            req.Text = QStringLiteral("Delete this scheduled message...");
+            req.Button1 = QStringLiteral("&No");
+            req.Button2 = QStringLiteral("&Yes");
+            frmTidingsMsgBox box(req, i == 0 ? nullptr : &owner);
+            QCOMPARE(box.parentWidget(), i == 0 ? nullptr : &owner);
+            box.Form_Load();
+            looks[i] = box.grab().toImage();
+        }
+        QCOMPARE(looks[1], looks[0]);
+    }
+
+    // An owner that goes away while its box is up takes the box with it, unanswered.
+    void ownerGoneWhileBoxIsUp()
+    {
+        ProgramWindows w;
+        auto* console = new QWidget;
+        console->setObjectName(QStringLiteral("frmTidingsSystem"));
+        console->show();
+        QVERIFY(QTest::qWaitForWindowExposed(console));
+        w.mod.frmTidingsSystem = console;
+        w.fillQuestion(QStringLiteral("system"));
+        w.mod.gMsgBox.Result = 2;
+        WhenBoxIsUp up([console](SystemMsgBoxWindow*) { delete console; });
+        QCOMPARE(w.mod.ShowMsgBox(), 0);
+        QVERIFY(!up.timedOut);
+        QCOMPARE(int(w.mod.gMsgBox.Result), 0);
+        QVERIFY(w.mod.gMsgBox.Text.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Only a button answers: a "&Yes" from an earlier box never counts for a box closed without one.
+    void earlierAnswerDoesNotCarryOver_data()
+    {
+        QTest::addColumn<bool>("scheduler");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("client, seam without an answer") << false << "seam";
+        QTest::newRow("client, Escape") << false << "escape";
+        QTest::newRow("client, close box") << false << "close";
+        QTest::newRow("scheduler, Escape") << true << "escape";
+        QTest::newRow("scheduler, seam without an answer") << true << "seam";
+    }
+    void earlierAnswerDoesNotCarryOver()
+    {
+        QFETCH(bool, scheduler);
+        QFETCH(QString, how);
+        ProgramWindows w;
+        w.fillQuestion(QStringLiteral("screen"));
+        w.mod.gMsgBox.Result = 2; // the earlier box's "&Yes"
+        MsgBox::Seam::setAnswering(how == QLatin1String("seam"));
+        MsgBox::Seam::clear();
+        std::unique_ptr<WhenBoxIsUp> up;
+        if (how == QLatin1String("escape"))
+            up = std::make_unique<WhenBoxIsUp>(
+                [](SystemMsgBoxWindow* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        else if (how == QLatin1String("close"))
+            up = std::make_unique<WhenBoxIsUp>([](SystemMsgBoxWindow* box) { box->close(); });
+        int result;
+        if (scheduler) {
+            frmTidingsSchMsgBox box(w.mod.gMsgBox);
+            result = box.run();
+        } else {
+            result = w.mod.ShowMsgBox();
+        }
+        MsgBox::Seam::setAnswering(false);
+        QVERIFY(!up || !up->timedOut);
+        QCOMPARE(result, 0);
+        QCOMPARE(int(w.mod.gMsgBox.Result), 0);
+        QCOMPARE(int(w.mod.gMsgBox.Kind), 0);
     }
 
     void centredOverTheAskingWindow()
