@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QNetworkDatagram>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -43,6 +44,9 @@ constexpr int kWidth = 8520;
 constexpr int kInner = kWidth - 300;
 constexpr int kOutTop = 60, kOutHeight = 3420;
 constexpr int kIncTopAdmin = 3540, kIncTopClient = 60, kIncHeight = 2880;
+// Checks, and the time between them, that a window kept minimised without a notification area is
+// still minimised once the window manager has mapped it.
+constexpr int kMapChecks = 8, kMapCheckMs = 250;
 // Outer heights of the window in the two modes.
 constexpr int kHeightAdmin = 7275, kHeightClient = 3510;
 
@@ -93,6 +97,9 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     winSock = new QUdpSocket(this);
     winSock->setObjectName(QStringLiteral("winSock"));
     connect(winSock, &QUdpSocket::readyRead, this, &frmTidings::winSock_DataArrival);
+    broadcastDatagram = [this](const QByteArray& bytes, quint16 port) {
+        return winSock->writeDatagram(bytes, QHostAddress::Broadcast, port);
+    };
 
     connectEditor();
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
@@ -192,9 +199,7 @@ void frmTidings::buildMenus()
     mnuHelpAbout = action(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
 
     connect(mnuFileExit, &QAction::triggered, this, &frmTidings::cmdExit_Click);
-    connect(mnuHelpHelp, &QAction::triggered, this, [this] {
-        WindowUtils::OpenBrowser(this, Text::JoinPath(m.gsDataPath, QStringLiteral("Tidings.htm")));
-    });
+    connect(mnuHelpHelp, &QAction::triggered, this, &frmTidings::ShowHelpPage);
     // The schedule editor, the console, the defaults dialog and the about box come with their windows.
     for (QAction* a : {mnuFileSchedule, mnuFileSetup, mnuDefault})
         a->setEnabled(false);
@@ -328,10 +333,30 @@ void frmTidings::buildShortcuts()
     auto* exitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X), this);
     exitKey->setContext(Qt::WindowShortcut);
     connect(exitKey, &QShortcut::activated, this, &frmTidings::ExitProgram);
+    auto* setupKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), this);
+    setupKey->setContext(Qt::WindowShortcut);
+    connect(setupKey, &QShortcut::activated, this, &frmTidings::SetupKey);
+    auto* helpKey = new QShortcut(QKeySequence(QKeySequence::HelpContents), this);
+    helpKey->setContext(Qt::WindowShortcut);
+    connect(helpKey, &QShortcut::activated, this, &frmTidings::ShowHelpPage);
+}
+
+void frmTidings::SetupKey()
+{
+    // The administrator console opens from here once it exists; the editor is cleared first.
+    if (m.gsUserMode == QLatin1String("a"))
+        cmdClear_Click();
+}
+
+void frmTidings::ShowHelpPage()
+{
+    WindowUtils::OpenBrowser(this, Text::JoinPath(m.gsDataPath, QStringLiteral("Tidings.htm")));
 }
 
 bool frmTidings::trayAvailable() const
 {
+    if (trayProbe)
+        return trayProbe();
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -361,9 +386,13 @@ frmTidings::LoadResult frmTidings::Form_Load()
 {
     // 1. One copy per user and computer.
     if (otherCopyRunning && otherCopyRunning()) {
-        MsgBox::StandardWarning(nullptr, QStringLiteral("Tidings"),
-                                QStringLiteral("Tidings is already loaded...") + QStringLiteral("\r\r") +
-                                    QStringLiteral("Click the Tidings icon in your system tray."));
+        // Without a notification area there is no icon to click: the running copy's window is brought
+        // up once the notice is answered.
+        const QString where = trayAvailable() ? QStringLiteral("Click the Tidings icon in your system tray.")
+                                              : QStringLiteral("Its window will be brought up when you press OK.");
+        const QString text = QStringLiteral("Tidings is already loaded...") + QStringLiteral("\r\r") + where;
+        qInfo().noquote() << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        MsgBox::StandardWarning(nullptr, QStringLiteral("Tidings"), text);
         return LoadResult::Exit;
     }
     // 2. Hidden and minimised while starting.
@@ -417,8 +446,10 @@ frmTidings::LoadResult frmTidings::Form_Load()
                          QStringLiteral("Check the global TidingsSys.ini file.  The program will exit."));
         return LoadResult::Exit;
     }
-    // 11. The socket; errors here only leave the port unusable.
-    PrepareSocket(static_cast<quint16>(port));
+    // 11. The socket. A port that cannot be bound leaves a client that hears nothing: say so, and stay
+    // resident (a later send binds again).
+    QString socketError;
+    const bool socketReady = PrepareSocket(static_cast<quint16>(port), &socketError);
     // 12.
     m.gsLoginName = m.userSource();
     m.gsComputerName = m.computerSource();
@@ -438,6 +469,9 @@ frmTidings::LoadResult frmTidings::Form_Load()
     QCoreApplication::processEvents();
     normalPointer();
     HideMainWindow();
+    if (!socketReady)
+        m.ReportError(QStringLiteral("FormLoad"), static_cast<int>(winSock->error()),
+                      socketError + QLatin1Char('\r') + QStringLiteral("No messages can be received."));
     qInfo().noquote() << QStringLiteral("Tidings is resident: user %1, computer %2, mode %3, port %4")
                              .arg(m.gsUserId, m.gsComputerName, m.gsUserMode, m.gsPort);
     return LoadResult::Resident;
@@ -454,44 +488,70 @@ void frmTidings::PrepareMsgList()
         lvMsg->setColumnWidth(i, Twips::toPxX(widths[i]));
 }
 
-void frmTidings::PrepareSocket(quint16 remotePort)
+bool frmTidings::PrepareSocket(quint16 remotePort, QString* error)
 {
     const quint16 local = static_cast<quint16>(Text::Val(m.gsPort));
     winSock->close();
-    if (local == 0)
-        return;
-    if (!winSock->bind(QHostAddress::AnyIPv4, local, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        return;
+    if (local == 0) {
+        if (error)
+            *error = QStringLiteral("No UDP port is configured.");
+        return false;
+    }
+    if (!winSock->bind(QHostAddress::AnyIPv4, local, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        if (error)
+            *error = QStringLiteral("UDP port %1 cannot be used: %2").arg(local).arg(winSock->errorString());
+        qWarning().noquote() << QStringLiteral("Tidings cannot bind UDP port %1: %2").arg(local).arg(winSock->errorString());
+        return false;
+    }
     winSock->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
-    winSock->writeDatagram(QByteArray(), QHostAddress::Broadcast, remotePort);
+    broadcastDatagram(QByteArray(), remotePort);
+    return true;
 }
 
-void frmTidings::SendPending()
+bool frmTidings::SendPending()
 {
     const QString kind = m.gsMsgKind;
+    const QStringList list = m.gsSendList;
+    const qint16 count = m.giSendCount;
     const quint16 port = static_cast<quint16>(Text::Val(m.gsPort));
-    auto send = [this, port](const QString& text) {
-        if (text.isEmpty())
+    QString failure;
+    auto send = [this, port, &failure](const QString& text) {
+        if (text.isEmpty() || !failure.isEmpty())
             return;
-        winSock->writeDatagram(CodePage::fromUnicode(text), QHostAddress::Broadcast, port);
+        if (broadcastDatagram(CodePage::fromUnicode(text), port) < 0)
+            failure = QStringLiteral("The message could not be broadcast on UDP port %1: %2")
+                          .arg(port)
+                          .arg(winSock->errorString());
         QCoreApplication::processEvents();
     };
+    const bool known = kind == QLatin1String("grp") || kind == QLatin1String("usr");
+    if (known && !PrepareSocket(port, &failure) && failure.isEmpty())
+        failure = QStringLiteral("The socket could not be prepared.");
     if (kind == QLatin1String("grp")) {
-        PrepareSocket(port);
-        if (!m.gsSendList.isEmpty())
-            send(m.gsSendList.first());
-        lblPopUpMsg->setText(QStringLiteral("Outgoing message has been sent..."));
+        if (!list.isEmpty())
+            send(list.first());
     } else if (kind == QLatin1String("usr")) {
-        PrepareSocket(port);
-        for (int i = 0; i < m.giSendCount && i < m.gsSendList.size(); ++i)
-            send(m.gsSendList.at(i));
-        lblPopUpMsg->setText(QStringLiteral("Outgoing message has been sent..."));
+        for (int i = 0; i < count && i < list.size(); ++i)
+            send(list.at(i));
     }
     m.gsSendList.clear();
     m.gbSendPending = false;
-    m.gbMsgNotSent = false;
     m.gsMsgKind.clear();
     normalPointer();
+    if (known && !failure.isEmpty()) {
+        // Nothing is lost: the file stays in the message folder and Send tries the same list again.
+        m_unsent = {kind, list, count};
+        m.gbMsgNotSent = true;
+        lblPopUpMsg->setText(QStringLiteral("Outgoing message has not been sent..."));
+        m.ReportError(QStringLiteral("SendPending"), static_cast<int>(winSock->error()),
+                      failure + QLatin1Char('\r') + QStringLiteral("Press Send to try again."));
+        return false;
+    }
+    m_unsent = {};
+    m.gbMsgNotSent = false;
+    if (known)
+        lblPopUpMsg->setText(QStringLiteral("Outgoing message has been sent..."));
+    return true;
 }
 
 // ---- activation, mode and defaults ------------------------------------------------------------------
@@ -501,7 +561,7 @@ void frmTidings::Form_Activate()
     // Keys typed while the window comes up need a control to go to, or they are lost.
     if (!focusWidget() && m.gsUserMode == QLatin1String("a"))
         txtMsgOut->setFocus();
-    if (isMinimized())
+    if (isMinimized() && !m_minimiseWhenMapped)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
     timFlash->stop();
@@ -574,6 +634,8 @@ void frmTidings::SetUsrForm()
 
 void frmTidings::SetUsrDefaults()
 {
+    // Only formatting changes here: the text stays new or sent as it was.
+    const QScopedValueRollback<bool> applying(m_applyingDefaults, true);
     QTextCharFormat fmt;
     fmt.setFontWeight(QFont::Normal);
     fmt.setFontItalic(false);
@@ -586,7 +648,7 @@ void frmTidings::SetUsrDefaults()
     cmdLeft->setChecked(true);
     txtMsgOut->setAlignment(Qt::AlignLeft);
 
-    comFontSize->setCurrentText(m.gsUserFontSize);
+    showFontSize(m.gsUserFontSize);
     const double size = Text::Val(m.gsUserFontSize);
     if (size > 0)
         fmt.setFontPointSize(size);
@@ -610,7 +672,29 @@ void frmTidings::SetUsrDefaults()
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::ButtonText, color);
     comFontSize->setPalette(p);
-    txtMsgOut->mergeCurrentCharFormat(fmt);
+    mergeOutFormat(fmt);
+    updateFormatMarks();
+}
+
+void frmTidings::showFontSize(const QString& size)
+{
+    // Sizes other than the five of the list (a profile may hold any) are added while they are shown.
+    static const QStringList standard = {QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"),
+                                         QStringLiteral("18"), QStringLiteral("24")};
+    const QString wanted = size.trimmed();
+    for (int i = comFontSize->count() - 1; i >= 0; --i) {
+        if (!standard.contains(comFontSize->itemText(i)) && comFontSize->itemText(i) != wanted)
+            comFontSize->removeItem(i);
+    }
+    if (wanted.isEmpty())
+        return;
+    if (comFontSize->findText(wanted) < 0) {
+        int at = 0;
+        while (at < comFontSize->count() && Text::Val(comFontSize->itemText(at)) < Text::Val(wanted))
+            ++at;
+        comFontSize->insertItem(at, wanted);
+    }
+    comFontSize->setCurrentIndex(comFontSize->findText(wanted));
 }
 
 void frmTidings::CheckFontMenu()
@@ -631,6 +715,8 @@ void frmTidings::PurgeMsgFiles()
 
 void frmTidings::ShowMainWindow()
 {
+    m_minimiseWhenMapped = false;
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     setWindowState(Qt::WindowNoState);
     update();
     show();
@@ -649,9 +735,30 @@ void frmTidings::HideMainWindow()
         hide();
         setWindowState(Qt::WindowMinimized);
     } else {
-        // Without a notification area a hidden window could not be reached again.
+        // Without a notification area a hidden window could not be reached again: it stays minimised on
+        // the taskbar. Window managers map a new window as a normal one whatever state it asks for, so
+        // it is minimised again as soon as it is mapped, and it is not given the focus on the way.
+        if (!isVisible()) {
+            m_minimiseWhenMapped = true;
+            setAttribute(Qt::WA_ShowWithoutActivating, true);
+            QTimer::singleShot(kMapCheckMs, this, [this] { keepMinimised(kMapChecks); });
+        }
         showMinimized();
     }
+}
+
+void frmTidings::keepMinimised(int checksLeft)
+{
+    if (!m_minimiseWhenMapped)
+        return;
+    if (!isMinimized())
+        setWindowState(windowState() | Qt::WindowMinimized);
+    if (checksLeft > 1) {
+        QTimer::singleShot(kMapCheckMs, this, [this, checksLeft] { keepMinimised(checksLeft - 1); });
+        return;
+    }
+    m_minimiseWhenMapped = false;
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void frmTidings::cmdExit_Click()

@@ -44,13 +44,22 @@ public:
     void CheckFontMenu();
     void PurgeMsgFiles();
     // Socket preparation before a burst of sends: bind to the port, send an empty datagram to
-    // remotePort on the broadcast address.
-    void PrepareSocket(quint16 remotePort);
-    void SendPending();
+    // remotePort on the broadcast address. False (and the reason in *error) when the port cannot be bound:
+    // the client then hears nothing.
+    bool PrepareSocket(quint16 remotePort, QString* error = nullptr);
+    // Broadcasts the pending send list. A failed broadcast is reported; the message file stays and the
+    // list is kept, so that Send broadcasts it again. False when something was not sent.
+    bool SendPending();
+    // Puts one datagram on the wire (the broadcast address, port); -1 on failure. Tests give their own.
+    std::function<qint64(const QByteArray&, quint16)> broadcastDatagram;
     void ShowMainWindow();
     void HideMainWindow();
     // Ends the program (Ctrl+Alt+X, "dwnapp|").
     void ExitProgram();
+    // Ctrl+Alt+S: in administrator mode the outgoing editor is cleared first.
+    void SetupKey();
+    // The help key and Help, "&Help": the help page of the shared folder in the browser.
+    void ShowHelpPage();
 
     // The editor of outgoing messages.
     void cmdNew_Click();
@@ -141,6 +150,8 @@ public:
     // True when the desktop has a notification area; without one the window stays minimised instead of
     // hidden so that it remains reachable.
     bool trayAvailable() const;
+    // Test seam: when set, answers trayAvailable() instead of the desktop.
+    std::function<bool()> trayProbe;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -159,16 +170,39 @@ private:
     // mixed -> left alone.
     void toggleStyle(int which, class QToolButton* button, class QAction* mark);
     void setAlignment(Qt::Alignment align);
+    // Applies character formatting to the editor's selection (or the caret). In an empty editor it
+    // also becomes the format of the empty paragraph, so that it holds for the first character typed
+    // wherever the caret is put (a click, the focus, the activation).
+    void mergeOutFormat(const class QTextCharFormat& format);
+    // The style buttons, alignment buttons and their menu marks follow the caret and the selection; a
+    // mixed selection leaves them as they are.
+    void updateFormatMarks();
+    // Shows a size in the size box, also one that is not among its items.
+    void showFontSize(const QString& size);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowNotice(const QString& text);
     void placeForMode(bool admin);
     void RemoveNotifyIcon();
+    // Minimises the window again while the window manager maps it as a normal one.
+    void keepMinimised(int checksLeft);
     void AddNotifyIcon();
     void EndProgramNow();
     // A start-up notice before the program ends: screen, Kind 2, "&OK".
     void StartupNotice(const QString& text);
     QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
     void selectOnly(int index);
+    // A send list whose broadcast failed, kept until it is sent or the text is edited.
+    struct UnsentList {
+        QString kind;
+        QStringList list;
+        qint16 count = 0;
+    } m_unsent;
+    // While the program applies the user's defaults: formatting it sets does not make the text new.
+    bool m_applyingDefaults = false;
+    // Set while a window that must stay minimised (no notification area) waits to be mapped.
+    bool m_minimiseWhenMapped = false;
+    // What the bold, italic and underline buttons show.
+    bool m_styleShown[3] = {false, false, false};
     bool m_receiving = false;
     int m_loadGeneration = 0;
 

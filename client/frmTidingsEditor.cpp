@@ -93,6 +93,9 @@ void frmTidings::connectEditor()
         });
     }
     connect(txtMsgOut, &QTextEdit::textChanged, this, &frmTidings::txtMsgOut_Change);
+    connect(txtMsgOut, &QTextEdit::cursorPositionChanged, this, &frmTidings::updateFormatMarks);
+    connect(txtMsgOut, &QTextEdit::selectionChanged, this, &frmTidings::updateFormatMarks);
+    connect(txtMsgOut, &QTextEdit::currentCharFormatChanged, this, &frmTidings::updateFormatMarks);
     txtMsgIn->installEventFilter(this);
     txtMsgOut->installEventFilter(this);
 
@@ -137,6 +140,7 @@ void frmTidings::cmdClear_Click()
     txtMsgOut->blockSignals(true);
     txtMsgOut->clear();
     txtMsgOut->blockSignals(false);
+    m_unsent = {};
     m.gbMsgNotSent = false;
     m.gsMsgFile.clear();
     m.gsMsgKind.clear();
@@ -146,6 +150,12 @@ void frmTidings::cmdClear_Click()
 
 void frmTidings::txtMsgOut_Change()
 {
+    // The program's own formatting (the user's defaults) is no edit of the text.
+    if (m_applyingDefaults)
+        return;
+    // A list that could not be broadcast belongs to the text as it was saved.
+    if (!m.gbLoadingFile)
+        m_unsent = {};
     if (m.gbFirstActivate || m.gbLoadingFile)
         return;
     if (!txtMsgOut->document()->isEmpty() && m.gsMsgFile.isEmpty() && !m.gbMsgNotSent) {
@@ -248,6 +258,15 @@ void frmTidings::cmdDelete_Click()
     txtMsgOut->setFocus();
 }
 
+void frmTidings::mergeOutFormat(const QTextCharFormat& format)
+{
+    txtMsgOut->mergeCurrentCharFormat(format);
+    if (txtMsgOut->document()->isEmpty()) {
+        QTextCursor block(txtMsgOut->document());
+        block.mergeBlockCharFormat(format);
+    }
+}
+
 void frmTidings::toggleStyle(int which, QToolButton* button, QAction* mark)
 {
     const Coverage c = coverage(txtMsgOut, which);
@@ -260,15 +279,62 @@ void frmTidings::toggleStyle(int which, QToolButton* button, QAction* mark)
             f.setFontItalic(on);
         else
             f.setFontUnderline(on);
-        txtMsgOut->mergeCurrentCharFormat(f);
-        button->setChecked(on);
-        mark->setChecked(on);
-    } else {
-        // A mixed selection is left alone; the button shows no state of its own.
-        button->setChecked(false);
-        mark->setChecked(false);
+        mergeOutFormat(f);
+        m_styleShown[which] = on;
     }
+    // A mixed selection is left alone, and so are the button and its mark (a click has toggled one).
+    button->setChecked(m_styleShown[which]);
+    mark->setChecked(m_styleShown[which]);
     txtMsgOut->setFocus();
+}
+
+void frmTidings::updateFormatMarks()
+{
+    const struct {
+        int which;
+        QToolButton* button;
+        QAction* mark;
+    } styles[] = {{Bold, cmdBold, mnuFormatBold}, {Italic, cmdItalic, mnuFormatItalic},
+                  {Underline, cmdUnderline, mnuFormatUnderline}};
+    for (const auto& st : styles) {
+        const Coverage c = coverage(txtMsgOut, st.which);
+        if (c != Coverage::Mixed)
+            m_styleShown[st.which] = c == Coverage::All;
+        st.button->setChecked(m_styleShown[st.which]);
+        st.mark->setChecked(m_styleShown[st.which]);
+    }
+    // The alignment of the paragraphs under the selection, when they share one of the three.
+    const QTextCursor cur = txtMsgOut->textCursor();
+    const QTextDocument* doc = txtMsgOut->document();
+    const QTextBlock last = doc->findBlock(cur.selectionEnd());
+    auto kindOf = [](Qt::Alignment a) {
+        if (a & Qt::AlignHCenter)
+            return 1;
+        if (a & Qt::AlignRight)
+            return 2;
+        if (a & Qt::AlignJustify)
+            return 3;
+        return 0;
+    };
+    int shared = -1;
+    for (QTextBlock b = doc->findBlock(cur.selectionStart()); b.isValid(); b = b.next()) {
+        const int k = kindOf(b.blockFormat().alignment());
+        if (shared >= 0 && k != shared) {
+            shared = -2;
+            break;
+        }
+        shared = k;
+        if (b == last)
+            break;
+    }
+    if (shared < 0 || shared > 2)
+        return;
+    QToolButton* buttons[3] = {cmdLeft, cmdCenter, cmdRight};
+    QAction* marks[3] = {mnuFormatLeft, mnuFormatCenter, mnuFormatRight};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setChecked(i == shared);
+        marks[i]->setChecked(i == shared);
+    }
 }
 
 void frmTidings::cmdBold_Click() { toggleStyle(Bold, cmdBold, mnuFormatBold); }
@@ -302,7 +368,7 @@ void frmTidings::comFontSize_Click()
     if (size > 0) {
         QTextCharFormat f;
         f.setFontPointSize(size);
-        txtMsgOut->mergeCurrentCharFormat(f);
+        mergeOutFormat(f);
     }
     txtMsgOut->setFocus();
     CheckFontMenu();
@@ -314,7 +380,7 @@ void frmTidings::SetTextColor(qint32 colorNumber)
     const QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     QTextCharFormat f;
     f.setForeground(color);
-    txtMsgOut->mergeCurrentCharFormat(f);
+    mergeOutFormat(f);
     QPalette p = comFontSize->palette();
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::ButtonText, color);
@@ -336,6 +402,13 @@ void frmTidings::cmdSend_Click()
     if (txtMsgOut->toPlainText().trimmed().isEmpty()) {
         ShowNotice(QStringLiteral("There is no message text to send..."));
         txtMsgOut->setFocus();
+    } else if (m.gbMsgNotSent && !m_unsent.kind.isEmpty()) {
+        // The last broadcast failed and the text is unchanged: send the same list for the same file.
+        m.gsMsgKind = m_unsent.kind;
+        m.gsSendList = m_unsent.list;
+        m.giSendCount = m_unsent.count;
+        m.gbSendPending = true;
+        SendPending();
     } else if (m.gbMsgNotSent) {
         if (sendDialog)
             sendDialog();

@@ -41,8 +41,9 @@ void frmTidings::HandleDatagram(const QByteArray& bytes)
     m.gsSockData = Datagram::decodeBytes(bytes);
     if (m.gsSockData.isEmpty())
         return;
+    // The send state (kind, send list, control command) belongs to the sending side: a datagram handled
+    // while the send dialog lets events run must leave it as it is.
     const Datagram::Decoded d = Datagram::decode(m.gsSockData);
-    m.gsMsgKind = m.gsSockData.left(3);
     switch (d.kind) {
     case Datagram::Kind::Grp:
         m.gsMsgFrom = d.sender;
@@ -77,8 +78,6 @@ void frmTidings::HandleDatagram(const QByteArray& bytes)
     default:
         break;
     }
-    m.gsCtlCommand.clear();
-    m.gsMsgKind.clear();
 }
 
 void frmTidings::selectOnly(int index)

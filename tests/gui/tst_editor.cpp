@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -14,6 +15,15 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+
+// Receives the addresses the program hands to the desktop.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class TestEditor : public QObject {
     Q_OBJECT
@@ -104,10 +114,15 @@ private slots:
             w->txtMsgOut->mergeCurrentCharFormat(f);
         }
         select(1, 9);
+        const bool markBefore = w->mnuFormatBold->isChecked();
         w->cmdBold->click();
         QCOMPARE(boldAt(2), expectedAt2);
         QCOMPARE(boldAt(7), expectedAt7);
-        QCOMPARE(w->mnuFormatBold->isChecked(), expectedAt2 && expectedAt7);
+        // A mixed selection leaves the button and its mark as they were.
+        const bool mixed = expectedAt2 != expectedAt7;
+        const bool mark = mixed ? markBefore : expectedAt2;
+        QCOMPARE(w->mnuFormatBold->isChecked(), mark);
+        QCOMPARE(w->cmdBold->isChecked(), mark);
     }
 
     void italicAndUnderlineFromMenus()
@@ -250,6 +265,50 @@ private slots:
         p.start(pdftotext, {pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(20000));
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Printed greeting 4711")));
+    }
+
+    // Ctrl+Alt+S clears the outgoing editor in administrator mode only; the help key opens the help page
+    // of the shared folder.
+    void setupKeyClears_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("administrator") << "a" << true;
+        QTest::newRow("client") << "c" << false;
+    }
+    void setupKeyClears()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, cleared);
+        mod->gsUserMode = mode;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtMsgOut->setPlainText(QStringLiteral("draft"));
+        mod->gbMsgNotSent = true;
+        w->lblPopUpMsg->setText(QStringLiteral("New Message"));
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(w->txtMsgOut->toPlainText().isEmpty(), cleared);
+        QCOMPARE(mod->gbMsgNotSent, !cleared);
+        QCOMPARE(w->lblPopUpMsg->text().isEmpty(), cleared);
+    }
+
+    void helpKeyOpensTheHelpPage()
+    {
+        QTemporaryDir shared;
+        QFile page(shared.filePath(QStringLiteral("Tidings.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html></html>");
+        page.close();
+        mod->gsDataPath = shared.path();
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        w->mnuHelpHelp->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const QUrl expected = QUrl::fromLocalFile(shared.filePath(QStringLiteral("Tidings.htm")));
+        QCOMPARE(recorder.opened, (QList<QUrl>{expected, expected}));
     }
 
     void clipboard()

@@ -99,12 +99,25 @@ private slots:
     void initTestCase() { MsgBox::Seam::setAnswering(true); }
     void cleanup() { window.reset(); }
 
+    void secondCopyRefuses_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with a notification area")
+            << true << "Tidings is already loaded...\r\rClick the Tidings icon in your system tray.";
+        // No icon to click: the running copy's window comes up instead.
+        QTest::newRow("without one")
+            << false << "Tidings is already loaded...\r\rIts window will be brought up when you press OK.";
+    }
     void secondCopyRefuses()
     {
+        QFETCH(bool, tray);
+        QFETCH(QString, message);
         fresh();
+        window->trayProbe = [tray] { return tray; };
         window->otherCopyRunning = [] { return true; };
         QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Exit);
-        QCOMPARE(onlyMessage(), QStringLiteral("Tidings is already loaded...\r\rClick the Tidings icon in your system tray."));
+        QCOMPARE(onlyMessage(), message);
         QCOMPARE(MsgBox::Seam::shown().first().title, QStringLiteral("Tidings"));
     }
 

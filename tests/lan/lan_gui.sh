@@ -12,6 +12,9 @@
 #                                         up to SECONDS for one to open
 #   lan_gui_shot NAME LABEL               a screenshot into the test's log folder (LABEL.png); also
 #                                         copied to $LAN_SHOTS when that names a folder
+#   lan_gui_wm NAME                       starts a window manager (openbox) on the PC's screen
+#   lan_gui_tray NAME                     starts a notification area (trayer) on the PC's screen
+#   lan_gui_state NAME WINDOW             the window's map state: IsViewable, IsUnMapped, ...
 #
 # Without a window manager nothing gives a window the focus when it is clicked; the helpers that type
 # focus the window themselves first (as lan_press does).
@@ -71,4 +74,33 @@ lan_gui_shot() {
         cp "$file" "$LAN_SHOTS/"
     fi
     lan_say "screenshot $file"
+}
+
+lan_gui_wm() {
+    command -v openbox >/dev/null || lan_skip "openbox is not installed"
+    lan_x "$1" openbox --sm-disable >"$LAN_DIR/logs/openbox-$1.log" 2>&1 &
+    LAN_PIDS+=("$!")
+    local deadline=$((SECONDS + 10))
+    # The window manager is ready once it has claimed the screen.
+    until lan_x "$1" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ $SECONDS -lt "$deadline" ] || lan_fail "openbox did not start on $1"
+        sleep 0.05
+    done
+}
+
+lan_gui_tray() {
+    command -v trayer >/dev/null || lan_skip "trayer is not installed"
+    lan_x "$1" trayer --edge top --align right --widthtype pixel --width 120 --height 28 \
+        >"$LAN_DIR/logs/trayer-$1.log" 2>&1 &
+    LAN_PIDS+=("$!")
+    local deadline=$((SECONDS + 10))
+    until lan_x "$1" xprop -root 2>/dev/null | grep -q . &&
+        lan_x "$1" xdotool search --classname trayer >/dev/null 2>&1; do
+        [ $SECONDS -lt "$deadline" ] || lan_fail "trayer did not start on $1"
+        sleep 0.05
+    done
+}
+
+lan_gui_state() {
+    lan_x "$1" xwininfo -id "$2" 2>/dev/null | awk -F': *' '/Map State/ { print $2 }'
 }
