@@ -44,6 +44,9 @@ constexpr int kWidth = 8520;
 constexpr int kInner = kWidth - 300;
 constexpr int kOutTop = 60, kOutHeight = 3420;
 constexpr int kIncTopAdmin = 3540, kIncTopClient = 60, kIncHeight = 2880;
+// The tool bar: square buttons, their pictures, the gaps between button groups, the size box's least
+// width.
+constexpr int kToolButton = 345, kToolIcon = 270, kToolGap = 60, kSizeBoxMin = 780;
 // Checks, and the time between them, that a window kept minimised without a notification area is
 // still minimised once the window manager has mapped it.
 constexpr int kMapChecks = 8, kMapCheckMs = 250;
@@ -128,9 +131,10 @@ QToolButton* frmTidings::toolButton(const char* name, const QString& tip, const 
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tip);
     b->setIcon(icon);
-    b->setIconSize(QSize(20, 20));
+    // Measured in twips, so that the row keeps its proportions at every font and screen scale.
+    b->setIconSize(QSize(Twips::toPxX(kToolIcon), Twips::toPxY(kToolIcon)));
     b->setAutoRaise(false);
-    b->setFixedSize(26, 26);
+    b->setFixedSize(Twips::toPxX(kToolButton), Twips::toPxY(kToolButton));
     b->setFocusPolicy(Qt::NoFocus);
     picToolBar->layout()->addWidget(b);
     return b;
@@ -283,7 +287,9 @@ void frmTidings::buildToolBar()
 {
     using ToolIcons::Glyph;
     QStyle* st = style();
-    auto gap = [this] { picToolBar->layout()->addItem(new QSpacerItem(6, 1, QSizePolicy::Fixed)); };
+    auto gap = [this] {
+        picToolBar->layout()->addItem(new QSpacerItem(Twips::toPxX(kToolGap), 1, QSizePolicy::Fixed));
+    };
     cmdNew = toolButton("cmdNew", QStringLiteral(" Create New Message "), st->standardIcon(QStyle::SP_FileIcon));
     cmdOpen = toolButton("cmdOpen", QStringLiteral(" Open Message "), st->standardIcon(QStyle::SP_DirOpenIcon));
     cmdSave = toolButton("cmdSave", QStringLiteral(" Save Message "), st->standardIcon(QStyle::SP_DialogSaveButton));
@@ -316,7 +322,9 @@ void frmTidings::buildToolBar()
     comFontSize->setToolTip(QStringLiteral(" Set Font size "));
     comFontSize->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("18"),
                            QStringLiteral("24")});
-    comFontSize->setFixedSize(52, 26);
+    // Wide enough for every size and the drop-down arrow, whatever the font and scale.
+    comFontSize->setFixedSize(qMax(comFontSize->sizeHint().width(), Twips::toPxX(kSizeBoxMin)),
+                              Twips::toPxY(kToolButton));
     comFontSize->setFocusPolicy(Qt::NoFocus);
     picToolBar->layout()->addWidget(comFontSize);
     static_cast<QHBoxLayout*>(picToolBar->layout())->addStretch(1);
@@ -571,7 +579,7 @@ void frmTidings::Form_Activate()
     }
     if (m.gbReloadUser) {
         m.gbReloadUser = false;
-        m.gsUserData(QStringLiteral("get"));
+        // The identity routine reads the profile record.
         m.UserIdentity();
         lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
         SetUsrForm();

@@ -262,7 +262,7 @@ void frmTidings::RunCommand(const QString& command)
         m.ShellShutdown();
         break;
     case Datagram::CommandKind::UpdUsr:
-        m.gsUserData(QStringLiteral("get"));
+        // The identity routine reads the profile record; reading it once reports a read error once.
         m.UserIdentity();
         lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
         SetUsrForm();

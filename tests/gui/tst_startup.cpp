@@ -354,6 +354,29 @@ private slots:
                  sent.isEmpty() ? QString() : QStringLiteral("Outgoing message has been sent..."));
     }
 
+    // A port another program holds without sharing it: the client says it will hear nothing, and stays.
+    void portThatCannotBeBoundIsReported()
+    {
+        if (!networkIsPrivate())
+            QSKIP("start-up broadcasts: run inside a private network namespace (scripts/test does)");
+        fresh();
+        usePrivatePort();
+        QUdpSocket holder;
+        const quint16 port = static_cast<quint16>(40000 + QCoreApplication::applicationPid() % 20000);
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, port, QUdpSocket::DontShareAddress));
+        QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Resident);
+        const auto shown = MsgBox::Seam::shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.startsWith(QStringLiteral("FormLoad Error # ")), qPrintable(shown.first().text));
+        QVERIFY(shown.first().text.contains(QString::number(port)));
+        QCOMPARE(int(shown.first().kind), 3);
+        QCOMPARE(shown.first().position, QStringLiteral("screen"));
+        // Once the port is free, the next send binds it again.
+        holder.close();
+        QVERIFY(window->PrepareSocket(port));
+        QCOMPARE(window->winSock->state(), QAbstractSocket::BoundState);
+    }
+
     void unreadableProfileFileKeepsClientMode()
     {
         if (!networkIsPrivate())

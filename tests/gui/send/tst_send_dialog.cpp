@@ -736,6 +736,118 @@ private slots:
         QCOMPARE(signatureCount(), 1);
     }
 
+    // ---- after the dialog: datagrams meanwhile, a failed broadcast -----------------------------------
+
+    // Datagrams handled while the dialog lets events run leave the send as it was: the kind, the list
+    // and the console's command are the sender's.
+    void datagramsDuringTheSend_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::newRow("message to this user") << QByteArray("usr|maria|peter|20260704092901.rtf");
+        QTest::newRow("message to a group of this user") << QByteArray("grp|xooooooooooooooo|peter|20260704092902.rtf");
+        QTest::newRow("message to another user") << QByteArray("usr|bert|peter|20260704092903.rtf");
+        QTest::newRow("command to another PC") << QByteArray("ctu|bert|plywav|ding|");
+        QTest::newRow("scheduler's answer") << QByteArray("schupdpc-accounts");
+        QTest::newRow("junk") << QByteArray("xyz|1|2|3");
+    }
+    void datagramsDuringTheSend()
+    {
+        QFETCH(QByteArray, datagram);
+        mod->gsUserGroups = QStringLiteral("xooooooooooooooo");
+        mod->gsComputerName = QStringLiteral("pc-accounts");
+        mod->gsPort = QStringLiteral("47311");
+        mod->gsCtlCommand = QStringLiteral("shtdwn|");
+        w->loadRetryMs = 1;
+        open();
+        select(d->lvSend, {QStringLiteral("bert")});
+        d->saveMessage = [this, datagram](const QString& path, const QTextDocument* doc, QString* error) {
+            w->HandleDatagram(datagram);
+            return Rtf::saveFile(path, doc, error);
+        };
+        d->hideFile = [this, datagram](const QString& dir, const QString& name) {
+            w->HandleDatagram(datagram);
+            return HiddenFiles::setHidden(dir, name, true);
+        };
+        d->cmdSend->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(mod->gsMsgKind, QStringLiteral("usr"));
+        QVERIFY(mod->gbSendPending);
+        QCOMPARE(mod->gsCtlCommand, QStringLiteral("shtdwn|"));
+        QStringList sent;
+        w->broadcastDatagram = [&sent](const QByteArray& bytes, quint16) {
+            if (!bytes.isEmpty())
+                sent << QString::fromLatin1(bytes);
+            return qint64(bytes.size());
+        };
+        QVERIFY(w->SendPending());
+        QCOMPARE(sent, QStringList{"usr|bert|maria|" + kSent});
+        QCOMPARE(w->lblPopUpMsg->text(), QStringLiteral("Outgoing message has been sent..."));
+        QVERIFY(!mod->gbMsgNotSent);
+    }
+
+    // A broadcast that fails is reported; the file stays, and Send broadcasts the same list again without
+    // a second signature or file. Edited after the failure, the text goes through the dialog again.
+    void failedBroadcast_data()
+    {
+        QTest::addColumn<bool>("editedAfter");
+        QTest::newRow("sent again as it was") << false;
+        QTest::newRow("edited, then sent afresh") << true;
+    }
+    void failedBroadcast()
+    {
+        QFETCH(bool, editedAfter);
+        mod->gsPort = QStringLiteral("47312");
+        mod->gbFirstActivate = false;
+        open();
+        select(d->lvSend, {QStringLiteral("bert"), QStringLiteral("dora")});
+        d->cmdSend->click();
+        QVERIFY(mod->gbSendPending);
+        mod->gbMsgNotSent = true;
+        bool fail = true;
+        QStringList sent;
+        w->broadcastDatagram = [&](const QByteArray& bytes, quint16) -> qint64 {
+            if (bytes.isEmpty())
+                return 0;
+            if (fail)
+                return -1;
+            sent << QString::fromLatin1(bytes);
+            return bytes.size();
+        };
+        QVERIFY(!w->SendPending());
+        const ShownMsgBox report = MsgBox::Seam::shown().last();
+        QVERIFY2(report.text.startsWith(QStringLiteral("SendPending Error # ")), qPrintable(report.text));
+        QCOMPARE(int(report.kind), 3);
+        QCOMPARE(w->lblPopUpMsg->text(), QStringLiteral("Outgoing message has not been sent..."));
+        QVERIFY(mod->gbMsgNotSent);
+        QVERIFY(!mod->gbSendPending);
+        QCOMPARE(messageFiles(), QStringList{kSent});
+        QVERIFY(sent.isEmpty());
+
+        int dialogs = 0;
+        w->sendDialog = [&dialogs] { ++dialogs; };
+        fail = false;
+        if (editedAfter) {
+            w->txtMsgOut->moveCursor(QTextCursor::End);
+            w->txtMsgOut->insertPlainText(QStringLiteral(" PS"));
+            w->cmdSend_Click();
+            QCOMPARE(dialogs, 1);
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        w->cmdSend_Click();
+        QCOMPARE(dialogs, 0);
+        const QString t = QStringLiteral("|maria|") + kSent;
+        QCOMPARE(sent, (QStringList{"usr|bert" + t, "usr|dora" + t}));
+        QCOMPARE(w->lblPopUpMsg->text(), QStringLiteral("Outgoing message has been sent..."));
+        QVERIFY(!mod->gbMsgNotSent);
+        QCOMPARE(signatureCount(), 1);
+        QCOMPARE(messageFiles(), QStringList{kSent});
+        // Sent now: a further press only says so.
+        w->cmdSend_Click();
+        QCOMPARE(MsgBox::Seam::shown().last().text, QStringLiteral("The current message has been already sent..."));
+        QCOMPARE(sent.size(), 2);
+    }
+
     void retryAfterSaveErrorSignsOnce()
     {
         open();
