@@ -26,6 +26,7 @@ for round in 1 2 3; do
     for pc in pc-desk pc-boss; do
         lan_start_tidings "$pc"
         pid=$LAN_PID
+        if [ "$pc" = pc-desk ]; then desk_pid=$pid; fi
         title='^Tidings (Client|Admin)$'
         win=""
         deadline=$((SECONDS + 10))
@@ -57,7 +58,8 @@ grep -q 'already loaded' "$second_log" || lan_fail "the notice was not logged: $
 grep -qi 'system tray' "$second_log" && lan_fail "the notice points to a tray that is not there: $(cat "$second_log")"
 lan_press pc-desk "$box" Return
 lan_wait_exit "$second" 5 || lan_fail "the second copy still runs after its notice was answered"
-first=$(lan_x pc-desk xdotool search --all --pid "$pid" --name '^Tidings Client$' | head -n 1)
+first=$(lan_x pc-desk xdotool search --all --pid "$desk_pid" --name '^Tidings Client$' | head -n 1) ||
+    lan_fail "the running copy's window is gone"
 deadline=$((SECONDS + 5))
 until [ "$(wm_state pc-desk "$first")" = "Normal" ]; do
     [ $SECONDS -lt $deadline ] || lan_fail "the running copy's window did not come up"
