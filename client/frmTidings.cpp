@@ -71,8 +71,6 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     setObjectName(QStringLiteral("frmTidings"));
     setWindowTitle(QStringLiteral("Tidings"));
     m.frmTidings = this;
-    today = [] { return QDate::currentDate(); };
-    now = [] { return QDateTime::currentDateTime(); };
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmTidingsClient"));
@@ -714,7 +712,7 @@ void frmTidings::CheckFontMenu()
 void frmTidings::PurgeMsgFiles()
 {
     m.IniMsgRetention(QStringLiteral("get"));
-    const MessageStore::PurgeResult r = MessageStore::Purge(m.gsMsgPath, m.gsRetentionDays, today());
+    const MessageStore::PurgeResult r = MessageStore::Purge(m.gsMsgPath, m.gsRetentionDays, m.clock->today());
     if (!r.error.ok())
         m.ReportError(QStringLiteral("PurgeMsgFiles"), r.error);
 }

@@ -31,8 +31,6 @@ public:
 
     // Test seam: when set, decides whether another copy already runs (the program sets it up in main).
     std::function<bool()> otherCopyRunning;
-    // Test seam: the date the purge counts from.
-    std::function<QDate()> today;
 
     // Start-up, in the documented order. Exit: the program must end now.
     LoadResult Form_Load();
@@ -106,8 +104,6 @@ public:
     void cmdMsgFwd_Click();
     void cmdMsgBwd_Click();
     void cmdMsgDelete_Click();
-    // The time the message list stamps arrivals with (tests give their own).
-    std::function<QDateTime()> now;
     // Waits between attempts to load a message file (tests shorten it).
     int loadRetryMs = 200;
     void TrayClicked();

@@ -94,7 +94,8 @@ void frmTidings::StoreAndPresent(const QString& file, const QString& from, const
     const QString name = file.trimmed();
     if (!MessageStore::IsMessageFileName(name) || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
         return; // a repeat, or a name that would reach outside the message folder
-    auto* item = new QTreeWidgetItem(lvMsg, {MessageStore::Stamp(now()), name, from.trimmed(), to, mask});
+    const QString stamp = MessageStore::Stamp(m.clock->now());
+    auto* item = new QTreeWidgetItem(lvMsg, {stamp, name, from.trimmed(), to, mask});
     selectOnly(lvMsg->indexOfTopLevelItem(item));
     qInfo().noquote() << QStringLiteral("Tidings listed message %1 from %2").arg(name, from.trimmed());
 

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state and shared routines of the client. One object per running program; the windows
 // are given it, so that a test can build a fresh one.
+#include "clock.h"
 #include "msgbox.h"
 #include "platform.h"
 #include "recordfile.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class modTidings {
 public:
@@ -63,6 +65,8 @@ public:
 
     // Operating-system services (tests give recording fakes).
     Platform platform;
+    // The date and time every window of the program reads (tests give a clock of their own).
+    std::shared_ptr<Clock> clock = std::make_shared<Clock>();
     // The schedule editor's answer hook: set while the editor is open ("Scheduler is active...").
     std::function<void()> onSchedulerAnswer;
 

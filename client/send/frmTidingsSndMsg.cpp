@@ -77,7 +77,6 @@ frmTidingsSndMsg::frmTidingsSndMsg(modTidings& mod, frmTidings& mainForm)
     setObjectName(QStringLiteral("frmTidingsSndMsg"));
     setWindowTitle(QStringLiteral("Send Message"));
     setModal(true);
-    now = [] { return QDateTime::currentDateTime(); };
     saveMessage = [](const QString& path, const QTextDocument* doc, QString* error) {
         return Rtf::saveFile(path, doc, error);
     };
@@ -411,7 +410,7 @@ void frmTidingsSndMsg::cmdSend_Click()
     hourglass();
     if (m_main.lblPopUpMsg)
         m_main.lblPopUpMsg->clear();
-    const QDateTime when = now();
+    const QDateTime when = m.clock->now();
 
     // The file name first: a folder that cannot take the file leaves the message untouched.
     FileError error;

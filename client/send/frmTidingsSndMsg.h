@@ -57,8 +57,6 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // The moment a message is sent (tests give their own).
-    std::function<QDateTime()> now;
     // Writes the message file as rich text (tests give failing ones).
     std::function<bool(const QString& path, const QTextDocument* doc, QString* error)> saveMessage;
     // Marks a file of a folder hidden; true on success (tests give failing or recording ones).

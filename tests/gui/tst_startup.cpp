@@ -1,6 +1,7 @@
 // Start-up of the client: the failure paths with their exact messages, identity and mode, the two
 // window layouts, the files it writes and the hide-instead-of-close rule.
 #include "frmTidings.h"
+#include "mock/mockclock.h"
 #include "modTidings.h"
 #include "twips.h"
 #include "usrrec.h"
@@ -68,7 +69,7 @@ class TestStartup : public QObject {
         mod->userSource = [] { return QStringLiteral("maria"); };
         mod->computerSource = [] { return QStringLiteral("pc-accounts"); };
         window = std::make_unique<frmTidings>(*mod);
-        window->today = [] { return QDate(2026, 1, 31); };
+        mod->clock = std::make_shared<MockClock>(QDateTime(QDate(2026, 1, 31), QTime(9, 0)));
         MsgBox::Seam::clear();
     }
     QString sysIni() const { return dataDir + QStringLiteral("/TidingsSys.ini"); }

@@ -3,6 +3,7 @@
 // message file, and what happens when the message cannot be saved. Nothing is ever broadcast here.
 #include "frmTidings.h"
 #include "hiddenfiles.h"
+#include "mock/mockclock.h"
 #include "modTidings.h"
 #include "rtfcodec.h"
 #include "send/frmTidingsSndMsg.h"
@@ -106,7 +107,7 @@ class TestSendDialog : public QObject
     {
         d.reset();
         d = std::make_unique<frmTidingsSndMsg>(*mod, *w);
-        d->now = [] { return QDateTime(QDate(2026, 7, 4), QTime(9, 29, 5)); };
+        mod->clock = std::make_shared<MockClock>(QDateTime(QDate(2026, 7, 4), QTime(9, 29, 5)));
         d->pause = [this](int ms) { pauses << ms; };
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
@@ -556,7 +557,7 @@ private slots:
         QTimer::singleShot(0, this, [this] {
             auto* dialog = w->findChild<frmTidingsSndMsg*>();
             QVERIFY(dialog);
-            dialog->now = [] { return QDateTime(QDate(2026, 7, 4), QTime(9, 29, 5)); };
+            mod->clock = std::make_shared<MockClock>(QDateTime(QDate(2026, 7, 4), QTime(9, 29, 5)));
             select(dialog->lvSend, {QStringLiteral("greta")});
             dialog->cmdSend->click();
         });
@@ -613,7 +614,7 @@ private slots:
         w->txtMsgOut->clear();
         mod->gsTimeFormat = QStringLiteral("24hr");
         open();
-        d->now = [] { return QDateTime(QDate(2026, 11, 30), QTime(17, 5, 0)); };
+        mod->clock = std::make_shared<MockClock>(QDateTime(QDate(2026, 11, 30), QTime(17, 5, 0)));
         select(d->lvSend, {QStringLiteral("bert")});
         d->cmdSend->click();
         QTextDocument doc;
