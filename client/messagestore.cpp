@@ -2,6 +2,7 @@
 
 #include "hiddenfiles.h"
 #include "identity.h"
+#include "timetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,33 +65,27 @@ QString MessageStore::ReserveFileName(const QString& msgPath, const QDateTime& w
     return {};
 }
 
-QString MessageStore::HeadingDate(const QString& stamp)
+namespace {
+QString headingDate(const QString& stamp)
 {
     const QDate d = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
-    return d.isValid() ? d.toString(QStringLiteral("M/d/yy")) : QString();
+    return d.isValid() ? TimeText::messageDate(d) : QString();
 }
 
-QString MessageStore::HeadingTime(const QString& stamp, const QString& timeFormat)
+QString headingTime(const QString& stamp, const QString& timeFormat)
 {
     if (stamp.size() < 12)
         return {};
     const QString hhmm = stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2);
-    if (timeFormat != QLatin1String("12hr"))
-        return hhmm;
     const QTime t = QTime::fromString(hhmm, QStringLiteral("HH:mm"));
-    if (!t.isValid())
-        return hhmm;
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(h12)
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+    return t.isValid() ? TimeText::clock(t, timeFormat, TimeText::Form::Heading) : hhmm;
 }
+} // namespace
 
 QString MessageStore::Heading(const QString& sender, const QString& stamp, const QString& timeFormat)
 {
-    return QStringLiteral("Incoming Message from ") + sender + QStringLiteral(", ") + HeadingDate(stamp) +
-           QStringLiteral(" @ ") + HeadingTime(stamp, timeFormat);
+    return QStringLiteral("Incoming Message from ") + sender + QStringLiteral(", ") + headingDate(stamp) +
+           QStringLiteral(" @ ") + headingTime(stamp, timeFormat);
 }
 
 bool MessageStore::IsMessageFileName(const QString& name)

@@ -29,10 +29,8 @@ QString Stamp(const QDateTime& when);
 // saving in the same second cannot take the same name. Returns the name, empty on failure.
 QString ReserveFileName(const QString& msgPath, const QDateTime& when, FileError* error = nullptr);
 
-// Heading parts of a message from its stamp: the date as "m/d/yy", the time as "h:mm am/pm" for
-// "12hr", else the stamp's own "hh:mm". A stamp too short for a part gives an empty part.
-QString HeadingDate(const QString& stamp);
-QString HeadingTime(const QString& stamp, const QString& timeFormat);
-// "Incoming Message from " + sender + ", " + date + " @ " + time.
+// "Incoming Message from " + sender + ", " + date + " @ " + time, the date and time read from the
+// stamp: the date as "m/d/yy", the time as "h:mm am/pm" for "12hr", else the stamp's own "hh:mm". A
+// stamp too short for a part gives an empty part; a time the stamp does not hold is shown as it stands.
 QString Heading(const QString& sender, const QString& stamp, const QString& timeFormat);
 } // namespace MessageStore

@@ -4,7 +4,8 @@
 #include <QDate>
 #include <QDateTime>
 
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock();
     // The local date and time now.

@@ -1,6 +1,7 @@
 #include "sendlist.h"
 
 #include "datagram.h"
+#include "timetext.h"
 
 QString SendList::EmptyMask()
 {
@@ -42,24 +43,8 @@ SendList::Built SendList::ForGroups(const QList<Candidate>& items, const QString
     return b;
 }
 
-QString SendList::SignatureDate(const QDate& date)
-{
-    return date.toString(QStringLiteral("M/d/yy"));
-}
-
-QString SendList::SignatureTime(const QTime& time, const QString& timeFormat)
-{
-    if (timeFormat != QLatin1String("12hr"))
-        return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute(), 2, 10, QLatin1Char('0'));
-    const int h12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(h12)
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
-}
-
 QString SendList::SignatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat)
 {
-    return QStringLiteral("From: ") + signature + QStringLiteral(", ") + SignatureDate(when.date()) +
-           QStringLiteral(" @ ") + SignatureTime(when.time(), timeFormat);
+    return QStringLiteral("From: ") + signature + QStringLiteral(", ") + TimeText::messageDate(when.date()) +
+           QStringLiteral(" @ ") + TimeText::clock(when.time(), timeFormat, TimeText::Form::Signature);
 }

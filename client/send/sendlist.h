@@ -32,11 +32,7 @@ Built ForUsers(const QList<Candidate>& items, const QString& sender, const QStri
 // selected item; the entry is left empty when no group is chosen.
 Built ForGroups(const QList<Candidate>& items, const QString& sender, const QString& file);
 
-// The parts of the signature line: the date as "m/d/yy"; the time as "h:mm am/pm" for "12hr", else
-// "h:mm" on the 24-hour clock.
-QString SignatureDate(const QDate& date);
-QString SignatureTime(const QTime& time, const QString& timeFormat);
-// "From: " + signature + ", " + date + " @ " + time (the line break that goes before it is not part of
-// it).
+// "From: " + signature + ", " + date + " @ " + time, the date as "m/d/yy", the time as "h:mm am/pm" for
+// "12hr", else "h:mm" on the 24-hour clock (the line break that goes before it is not part of it).
 QString SignatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat);
 } // namespace SendList

@@ -4,7 +4,8 @@
 // distinct moments.
 #include "clock.h"
 
-class MockClock : public Clock {
+class MockClock : public Clock
+{
 public:
     explicit MockClock(const QDateTime& start, qint64 stepSeconds = 0) : m_now(start), m_step(stepSeconds) {}
 
