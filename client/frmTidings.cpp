@@ -1,15 +1,16 @@
 #include "frmTidings.h"
 
 #include "codepage.h"
+#include "configentry.h"
 #include "dialogs/frmTidingsAbout.h"
-#include "send/frmTidingsSndMsg.h"
 #include "dialogs/frmTidingsOpenFile.h"
 #include "dialogs/frmTidingsSaveFile.h"
 #include "dialogs/frmTidingsSelColor.h"
-#include "configentry.h"
 #include "identity.h"
 #include "messagestore.h"
 #include "modTidings.h"
+#include "pointer.h"
+#include "send/frmTidingsSndMsg.h"
 #include "toolicons.h"
 #include "trayicons.h"
 #include "twips.h"
@@ -52,18 +53,6 @@ constexpr int kToolButton = 345, kToolIcon = 270, kToolGap = 60, kSizeBoxMin = 7
 constexpr int kMapChecks = 8, kMapCheckMs = 250;
 // Outer heights of the window in the two modes.
 constexpr int kHeightAdmin = 7275, kHeightClient = 3510;
-
-void setTwipsGeometry(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPx(left, top, width, height));
-}
-
-void hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void normalPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 } // namespace
 
 frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), m(mod)
@@ -213,24 +202,24 @@ void frmTidings::buildFrames()
 
     fraOutMsg = new QGroupBox(QStringLiteral("Outgoing Message"), central);
     fraOutMsg->setObjectName(QStringLiteral("fraOutMsg"));
-    setTwipsGeometry(fraOutMsg, 60, kOutTop, kWidth - 120, kOutHeight);
+    Twips::setGeometry(fraOutMsg, 60, kOutTop, kWidth - 120, kOutHeight);
 
     picToolBar = new QWidget(fraOutMsg);
     picToolBar->setObjectName(QStringLiteral("picToolBar"));
     auto* bar = new QHBoxLayout(picToolBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(1);
-    setTwipsGeometry(picToolBar, 90, 270, kInner, 420);
+    Twips::setGeometry(picToolBar, 90, 270, kInner, 420);
 
     txtMsgOut = new QTextEdit(fraOutMsg);
     txtMsgOut->setObjectName(QStringLiteral("txtMsgOut"));
     txtMsgOut->setAcceptRichText(true);
-    setTwipsGeometry(txtMsgOut, 90, 750, kInner, 2280);
+    Twips::setGeometry(txtMsgOut, 90, 750, kInner, 2280);
 
     lblPopUpMsg = new QLabel(fraOutMsg);
     lblPopUpMsg->setObjectName(QStringLiteral("lblPopUpMsg"));
     lblPopUpMsg->setFrameShape(QFrame::NoFrame);
-    setTwipsGeometry(lblPopUpMsg, 90, 3075, kInner, 270);
+    Twips::setGeometry(lblPopUpMsg, 90, 3075, kInner, 270);
 
     fraIncMsg = new QGroupBox(QStringLiteral("Incoming Message"), central);
     fraIncMsg->setObjectName(QStringLiteral("fraIncMsg"));
@@ -238,7 +227,7 @@ void frmTidings::buildFrames()
     txtMsgIn = new QTextEdit(fraIncMsg);
     txtMsgIn->setObjectName(QStringLiteral("txtMsgIn"));
     txtMsgIn->setReadOnly(true);
-    setTwipsGeometry(txtMsgIn, 90, 270, kInner, 2070);
+    Twips::setGeometry(txtMsgIn, 90, 270, kInner, 2070);
 
     // The list of received messages is the store behind the viewer; it is not shown.
     lvMsg = new QTreeWidget(fraIncMsg);
@@ -252,27 +241,27 @@ void frmTidings::buildFrames()
     cmdMsgBwd = new QPushButton(QStringLiteral("<"), fraIncMsg);
     cmdMsgBwd->setObjectName(QStringLiteral("cmdMsgBwd"));
     cmdMsgBwd->setToolTip(QStringLiteral(" Previous Message "));
-    setTwipsGeometry(cmdMsgBwd, 90, rowTop, 450, rowHeight);
+    Twips::setGeometry(cmdMsgBwd, 90, rowTop, 450, rowHeight);
     lblMsgCnt = new QLabel(fraIncMsg);
     lblMsgCnt->setObjectName(QStringLiteral("lblMsgCnt"));
     lblMsgCnt->setAlignment(Qt::AlignCenter);
-    setTwipsGeometry(lblMsgCnt, 570, rowTop, 1830, rowHeight);
+    Twips::setGeometry(lblMsgCnt, 570, rowTop, 1830, rowHeight);
     cmdMsgFwd = new QPushButton(QStringLiteral(">"), fraIncMsg);
     cmdMsgFwd->setObjectName(QStringLiteral("cmdMsgFwd"));
     cmdMsgFwd->setToolTip(QStringLiteral(" Next Message "));
-    setTwipsGeometry(cmdMsgFwd, 2430, rowTop, 450, rowHeight);
+    Twips::setGeometry(cmdMsgFwd, 2430, rowTop, 450, rowHeight);
     cmdMsgDelete = new QPushButton(QStringLiteral("&Delete"), fraIncMsg);
     cmdMsgDelete->setObjectName(QStringLiteral("cmdMsgDelete"));
     cmdMsgDelete->setToolTip(QStringLiteral(" Delete Message "));
-    setTwipsGeometry(cmdMsgDelete, 2970, rowTop, 960, rowHeight);
+    Twips::setGeometry(cmdMsgDelete, 2970, rowTop, 960, rowHeight);
     lblMsgUser = new QLabel(fraIncMsg);
     lblMsgUser->setObjectName(QStringLiteral("lblMsgUser"));
     lblMsgUser->setFrameShape(QFrame::NoFrame);
-    setTwipsGeometry(lblMsgUser, 4050, rowTop, 3120, rowHeight);
+    Twips::setGeometry(lblMsgUser, 4050, rowTop, 3120, rowHeight);
     cmdExit = new QPushButton(QStringLiteral("E&xit"), fraIncMsg);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setToolTip(QStringLiteral(" Exit "));
-    setTwipsGeometry(cmdExit, 90 + kInner - 960, rowTop, 960, rowHeight);
+    Twips::setGeometry(cmdExit, 90 + kInner - 960, rowTop, 960, rowHeight);
     for (QPushButton* b : {cmdMsgBwd, cmdMsgFwd, cmdMsgDelete})
         b->setEnabled(false);
     connect(cmdExit, &QPushButton::clicked, this, &frmTidings::cmdExit_Click);
@@ -369,7 +358,7 @@ bool frmTidings::trayAvailable() const
 void frmTidings::placeForMode(bool admin)
 {
     const int incTop = admin ? kIncTopAdmin : kIncTopClient;
-    setTwipsGeometry(fraIncMsg, 60, incTop, kWidth - 120, kIncHeight);
+    Twips::setGeometry(fraIncMsg, 60, incTop, kWidth - 120, kIncHeight);
     const int central = Twips::toPxY(incTop + kIncHeight + 60);
     const int bar = admin ? menuBar()->sizeHint().height() : 0;
     centralWidget()->setFixedSize(Twips::toPxX(kWidth), central);
@@ -380,7 +369,7 @@ void frmTidings::placeForMode(bool admin)
 
 void frmTidings::StartupNotice(const QString& text)
 {
-    normalPointer();
+    Pointer::normal();
     m.gMsgBox.Position = QStringLiteral("screen");
     m.gMsgBox.Kind = 2;
     m.gMsgBox.Text = text;
@@ -404,7 +393,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     // 2. Hidden and minimised while starting.
     setWindowState(Qt::WindowMinimized);
     m.gbFirstActivate = true;
-    hourglass();
+    Pointer::hourglass();
     // 3.
     m.glWinNT = 1;
     m.glMainHwnd = winId();
@@ -422,7 +411,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     // 7. A folder that does not exist ends the program at once.
     m.IniDataPath(QStringLiteral("get"));
     if (!Identity::FolderExists(m.gsDataPath)) {
-        normalPointer();
+        Pointer::normal();
         return LoadResult::Exit;
     }
     // 8.
@@ -434,7 +423,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     // 9. The message folder.
     const QString msgFolder = Text::JoinPath(m.gsDataPath, QStringLiteral("Messages"));
     if (!Identity::FolderExists(msgFolder) && !QDir().mkpath(msgFolder)) {
-        normalPointer();
+        Pointer::normal();
         MsgBox::FillErrorReport(m.gMsgBox, 3, QStringLiteral("errMsgFolder"), 75,
                                 QStringLiteral("Path/File access error: cannot create ") + msgFolder +
                                     QLatin1Char('\r') + QStringLiteral("The program will exit."));
@@ -473,7 +462,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     }
     // 15.
     QCoreApplication::processEvents();
-    normalPointer();
+    Pointer::normal();
     HideMainWindow();
     if (!socketReady)
         m.ReportError(QStringLiteral("FormLoad"), static_cast<int>(winSock->error()),
@@ -543,7 +532,7 @@ bool frmTidings::SendPending()
     m.gsSendList.clear();
     m.gbSendPending = false;
     m.gsMsgKind.clear();
-    normalPointer();
+    Pointer::normal();
     if (known && !failure.isEmpty()) {
         // Nothing is lost: the file stays in the message folder and Send tries the same list again.
         m_unsent = {kind, list, count};
@@ -592,7 +581,7 @@ void frmTidings::Form_Activate()
         txtMsgOut->setFocus();
     }
     m.gbFirstActivate = false;
-    normalPointer();
+    Pointer::normal();
 }
 
 void frmTidings::RemoveNotifyIcon()
@@ -797,7 +786,7 @@ void frmTidings::ExitProgram()
 
 void frmTidings::EndProgramNow()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Pointer::hourglass();
     RemoveNotifyIcon();
     WindowUtils::SetOnTop(this, WindowUtils::False);
     timFlash->stop();
@@ -806,7 +795,7 @@ void frmTidings::EndProgramNow()
     hide();
     QCoreApplication::processEvents();
     WindowUtils::LockUpdate(this, WindowUtils::False);
-    normalPointer();
+    Pointer::normal();
     QCoreApplication::quit();
 }
 

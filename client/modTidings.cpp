@@ -4,6 +4,7 @@
 #include "dialogs/frmTidingsMsgBox.h"
 #include "grprec.h"
 #include "identity.h"
+#include "pointer.h"
 #include "userprofile.h"
 #include "usrrec.h"
 
@@ -128,8 +129,7 @@ int modTidings::ShowMsgBox()
 
 void modTidings::ReportError(const QString& routine, int number, const QString& description)
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    Pointer::normal();
     MsgBox::FillErrorReport(gMsgBox, 3, routine, number, description);
     ShowMsgBox();
 }

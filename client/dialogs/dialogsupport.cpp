@@ -5,7 +5,6 @@
 #include "twips.h"
 #include "windowutils.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -14,22 +13,6 @@
 
 namespace DialogSupport
 {
-void hourglass()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void normalPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
-void setTwipsGeometry(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPx(left, top, width, height));
-}
-
 void setOuterWidth(QWidget* window, int twips)
 {
     const int frame = window->frameGeometry().width() - window->width();

@@ -1,5 +1,5 @@
 #pragma once
-// Small routines the client's dialogs share: the pointer, twip geometry, the message-file lists and the
+// Small routines the client's dialogs share: their width and place, the message-file lists and the
 // checks of the message folder.
 #include <QString>
 
@@ -9,11 +9,6 @@ class modTidings;
 
 namespace DialogSupport
 {
-// The hourglass over the whole program, and back to the normal pointer.
-void hourglass();
-void normalPointer();
-
-void setTwipsGeometry(QWidget* w, int left, int top, int width, int height);
 // Gives the window the outer width in twips (its frame counted when it has one), keeping its height.
 void setOuterWidth(QWidget* window, int twips);
 // Centres the dialog over the main window when it is shown, else over the screen.

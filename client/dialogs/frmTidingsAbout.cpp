@@ -2,6 +2,7 @@
 
 #include "dialogsupport.h"
 #include "modTidings.h"
+#include "pointer.h"
 #include "twips.h"
 #include "windowutils.h"
 
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVersionNumber>
-
-using DialogSupport::setTwipsGeometry;
 
 namespace
 {
@@ -34,7 +33,7 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
     icon->setObjectName(QStringLiteral("imgIcon"));
     const int iconSize = Twips::toPxX(720);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize, iconSize));
-    setTwipsGeometry(icon, 180, 180, 720, 720);
+    Twips::setGeometry(icon, 180, 180, 720, 720);
 
     lblProgram = new QLabel(QStringLiteral("Tidings"), this);
     lblProgram->setObjectName(QStringLiteral("lblProgram"));
@@ -42,15 +41,15 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.6);
     lblProgram->setFont(big);
-    setTwipsGeometry(lblProgram, kTextLeft, 150, kTextWidth, 450);
+    Twips::setGeometry(lblProgram, kTextLeft, 150, kTextWidth, 450);
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    setTwipsGeometry(lblVersion, kTextLeft, 630, kTextWidth, 255);
+    Twips::setGeometry(lblVersion, kTextLeft, 630, kTextWidth, 255);
 
     lblEmailSupportCaption = new QLabel(QStringLiteral("eMail support:"), this);
     lblEmailSupportCaption->setObjectName(QStringLiteral("lblEmailSupportCaption"));
-    setTwipsGeometry(lblEmailSupportCaption, kTextLeft, 1080, kCaptionWidth, 255);
+    Twips::setGeometry(lblEmailSupportCaption, kTextLeft, 1080, kCaptionWidth, 255);
     // The caption is never cut, whatever the font.
     lblEmailSupportCaption->resize(
         qMax(lblEmailSupportCaption->width(), lblEmailSupportCaption->sizeHint().width()),
@@ -66,7 +65,7 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
     lblWebSite = new QLabel(WebSiteAddress(), this);
     lblWebSite->setObjectName(QStringLiteral("lblWebSite"));
     lblWebSite->setToolTip(QStringLiteral("Double-click to open the web site"));
-    setTwipsGeometry(lblWebSite, kTextLeft, 1380, kTextWidth, 255);
+    Twips::setGeometry(lblWebSite, kTextLeft, 1380, kTextWidth, 255);
 
     for (QLabel* link : {lblEmail, lblWebSite}) {
         link->setTextFormat(Qt::PlainText);
@@ -83,7 +82,7 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    setTwipsGeometry(cmdOK, kClientWidth - 120 - 1095, kClientHeight - 120 - 345, 1095, 345);
+    Twips::setGeometry(cmdOK, kClientWidth - 120 - 1095, kClientHeight - 120 - 345, 1095, 345);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     setFixedSize(Twips::toPxX(kClientWidth), Twips::toPxY(kClientHeight));
@@ -118,10 +117,10 @@ void frmTidingsAbout::Run(modTidings& mod, QWidget* owner)
 
 void frmTidingsAbout::Form_Load()
 {
-    DialogSupport::hourglass();
+    Pointer::hourglass();
     DialogSupport::centreOverMain(this, m);
     lblVersion->setText(QStringLiteral("Version ") + VersionNumbers(version));
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsAbout::Form_Activate()
@@ -139,11 +138,11 @@ void frmTidingsAbout::cmdOK_Click()
 
 void frmTidingsAbout::lblEmail_DblClick()
 {
-    DialogSupport::hourglass();
+    Pointer::hourglass();
     if (sendMail)
         sendMail(SupportAddress(), QStringLiteral("Tidings Support, Version: ") + VersionNumbers(version),
                  QString());
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsAbout::lblWebSite_DblClick()

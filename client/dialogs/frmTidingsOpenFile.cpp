@@ -3,6 +3,7 @@
 #include "dialogsupport.h"
 #include "hiddenfiles.h"
 #include "modTidings.h"
+#include "pointer.h"
 #include "rtfcodec.h"
 #include "twips.h"
 #include "windowutils.h"
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
-
-using DialogSupport::setTwipsGeometry;
 
 namespace
 {
@@ -39,36 +38,36 @@ frmTidingsOpenFile::frmTidingsOpenFile(modTidings& mod, QWidget* parent) : Posit
 
     lblFile = new QLabel(QStringLiteral("Selected file:"), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
-    setTwipsGeometry(lblFile, kListLeft, 120, kListWidth, 255);
+    Twips::setGeometry(lblFile, kListLeft, 120, kListWidth, 255);
 
     lblFileName = new QLabel(this);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
     lblFileName->setTextFormat(Qt::PlainText);
     lblFileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setTwipsGeometry(lblFileName, kListLeft, 390, kListWidth, 285);
+    Twips::setGeometry(lblFileName, kListLeft, 390, kListWidth, 285);
 
     filMsgFile = new QListWidget(this);
     filMsgFile->setObjectName(QStringLiteral("filMsgFile"));
     filMsgFile->setSelectionMode(QAbstractItemView::SingleSelection);
-    setTwipsGeometry(filMsgFile, kListLeft, 735, kListWidth, 2160);
+    Twips::setGeometry(filMsgFile, kListLeft, 735, kListWidth, 2160);
 
     chkPreview = new QCheckBox(QStringLiteral("Preview"), this);
     chkPreview->setObjectName(QStringLiteral("chkPreview"));
-    setTwipsGeometry(chkPreview, kListLeft, 2970, kListWidth, 255);
+    Twips::setGeometry(chkPreview, kListLeft, 2970, kListWidth, 255);
 
     chkHidden = new QCheckBox(QStringLiteral("Show instant message files"), this);
     chkHidden->setObjectName(QStringLiteral("chkHidden"));
-    setTwipsGeometry(chkHidden, kListLeft, 3255, kListWidth, 255);
+    Twips::setGeometry(chkHidden, kListLeft, 3255, kListWidth, 255);
 
     cmdOpen = new QPushButton(QStringLiteral("&Open"), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    setTwipsGeometry(cmdOpen, 120, kButtonTop, kButtonWidth, kButtonHeight);
+    Twips::setGeometry(cmdOpen, 120, kButtonTop, kButtonWidth, kButtonHeight);
     cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    setTwipsGeometry(cmdDelete, 1260, kButtonTop, kButtonWidth, kButtonHeight);
+    Twips::setGeometry(cmdDelete, 1260, kButtonTop, kButtonWidth, kButtonHeight);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    setTwipsGeometry(cmdCancel, 2400, kButtonTop, kButtonWidth, kButtonHeight);
+    Twips::setGeometry(cmdCancel, 2400, kButtonTop, kButtonWidth, kButtonHeight);
     for (QPushButton* b : {cmdOpen, cmdDelete, cmdCancel})
         b->setAutoDefault(false);
     cmdOpen->setDefault(true);
@@ -76,7 +75,7 @@ frmTidingsOpenFile::frmTidingsOpenFile(modTidings& mod, QWidget* parent) : Posit
     txtPreview = new QTextEdit(this);
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
     txtPreview->setReadOnly(true);
-    setTwipsGeometry(txtPreview, 3555, 120, 3465, kButtonTop + kButtonHeight - 120);
+    Twips::setGeometry(txtPreview, 3555, 120, 3465, kButtonTop + kButtonHeight - 120);
     txtPreview->hide();
 
     setChoiceButtons(false);
@@ -106,7 +105,7 @@ bool frmTidingsOpenFile::Run(modTidings& mod, QWidget* owner)
 {
     mod.gsMsgFile.clear();
     if (!DialogSupport::folderExists(mod.gsMsgPath)) {
-        DialogSupport::normalPointer();
+        Pointer::normal();
         DialogSupport::notice(mod, QStringLiteral("popup"), 3,
                               QStringLiteral("The message folder cannot be found...\r\r") + mod.gsMsgPath);
         return false;
@@ -120,16 +119,16 @@ bool frmTidingsOpenFile::Run(modTidings& mod, QWidget* owner)
 
 void frmTidingsOpenFile::Form_Load()
 {
-    DialogSupport::hourglass();
+    Pointer::hourglass();
     DialogSupport::setOuterWidth(this, kNarrowWidth);
     DialogSupport::centreOverMain(this, m);
     DialogSupport::listMessageFiles(filMsgFile, m.gsMsgPath, chkHidden->isChecked());
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsOpenFile::Form_Activate()
 {
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 QString frmTidingsOpenFile::ChosenName() const

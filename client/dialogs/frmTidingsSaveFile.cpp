@@ -2,6 +2,7 @@
 
 #include "dialogsupport.h"
 #include "modTidings.h"
+#include "pointer.h"
 #include "twips.h"
 #include "windowutils.h"
 
@@ -13,8 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-
-using DialogSupport::setTwipsGeometry;
 
 namespace
 {
@@ -35,23 +34,23 @@ frmTidingsSaveFile::frmTidingsSaveFile(modTidings& mod, QWidget* parent) : Posit
 
     lblFile = new QLabel(QStringLiteral("Save file as:"), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
-    setTwipsGeometry(lblFile, kLeft, 120, kWidth, 255);
+    Twips::setGeometry(lblFile, kLeft, 120, kWidth, 255);
 
     txtFileName = new QLineEdit(this);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    setTwipsGeometry(txtFileName, kLeft, 390, kWidth, 315);
+    Twips::setGeometry(txtFileName, kLeft, 390, kWidth, 315);
 
     filMsgFile = new QListWidget(this);
     filMsgFile->setObjectName(QStringLiteral("filMsgFile"));
     filMsgFile->setSelectionMode(QAbstractItemView::SingleSelection);
-    setTwipsGeometry(filMsgFile, kLeft, 810, kWidth, 2205);
+    Twips::setGeometry(filMsgFile, kLeft, 810, kWidth, 2205);
 
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    setTwipsGeometry(cmdSave, 1260, kButtonTop, kButtonWidth, kButtonHeight);
+    Twips::setGeometry(cmdSave, 1260, kButtonTop, kButtonWidth, kButtonHeight);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    setTwipsGeometry(cmdCancel, 2400, kButtonTop, kButtonWidth, kButtonHeight);
+    Twips::setGeometry(cmdCancel, 2400, kButtonTop, kButtonWidth, kButtonHeight);
     cmdSave->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     cmdSave->setDefault(true);
@@ -85,7 +84,7 @@ bool frmTidingsSaveFile::Run(modTidings& mod, QWidget* owner)
     else if (!DialogSupport::folderWritable(mod.gsMsgPath))
         problem = QStringLiteral("The message folder is read-only...\r\r");
     if (!problem.isEmpty()) {
-        DialogSupport::normalPointer();
+        Pointer::normal();
         DialogSupport::notice(mod, QStringLiteral("popup"), 3, problem + mod.gsMsgPath);
         return false;
     }
@@ -125,16 +124,16 @@ QString frmTidingsSaveFile::WithExtension(const QString& name)
 
 void frmTidingsSaveFile::Form_Load()
 {
-    DialogSupport::hourglass();
+    Pointer::hourglass();
     DialogSupport::centreOverMain(this, m);
     DialogSupport::listMessageFiles(filMsgFile, m.gsMsgPath, false);
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSaveFile::Form_Activate()
 {
     txtFileName->setFocus();
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSaveFile::txtFileName_Change()

@@ -2,6 +2,7 @@
 
 #include "dialogsupport.h"
 #include "modTidings.h"
+#include "pointer.h"
 #include "twips.h"
 #include "windowutils.h"
 
@@ -14,8 +15,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
-
-using DialogSupport::setTwipsGeometry;
 
 namespace
 {
@@ -47,7 +46,7 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, std::function<void(const
 
     fraColor = new QGroupBox(this);
     fraColor->setObjectName(QStringLiteral("fraColor"));
-    setTwipsGeometry(fraColor, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
+    Twips::setGeometry(fraColor, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
 
     for (int i = 0; i < kColors; ++i) {
         const int left = kSwatchLeft + i * kSwatchStep;
@@ -56,8 +55,8 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, std::function<void(const
         shpColor[i]->setObjectName(QStringLiteral("shpColor%1").arg(i));
         shpColor[i]->setFrameShape(QFrame::Box);
         shpColor[i]->setLineWidth(2);
-        setTwipsGeometry(shpColor[i], left - (kMarkerWidth - kSwatchWidth) / 2,
-                         kSwatchTop - (kMarkerHeight - kSwatchHeight) / 2, kMarkerWidth, kMarkerHeight);
+        Twips::setGeometry(shpColor[i], left - (kMarkerWidth - kSwatchWidth) / 2,
+                           kSwatchTop - (kMarkerHeight - kSwatchHeight) / 2, kMarkerWidth, kMarkerHeight);
 
         lblColor[i] = new QLabel(fraColor);
         lblColor[i]->setObjectName(QStringLiteral("lblColor%1").arg(i));
@@ -67,18 +66,18 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, std::function<void(const
         lblColor[i]->setPalette(pal);
         lblColor[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         lblColor[i]->setToolTip(QString::fromLatin1(kNames[i]));
-        setTwipsGeometry(lblColor[i], left, kSwatchTop, kSwatchWidth, kSwatchHeight);
+        Twips::setGeometry(lblColor[i], left, kSwatchTop, kSwatchWidth, kSwatchHeight);
         lblColor[i]->installEventFilter(this);
     }
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    setTwipsGeometry(cmdOK, kFrameLeft + kFrameWidth - 2 * kButtonWidth - 90, kButtonTop, kButtonWidth,
-                     kButtonHeight);
+    Twips::setGeometry(cmdOK, kFrameLeft + kFrameWidth - 2 * kButtonWidth - 90, kButtonTop, kButtonWidth,
+                       kButtonHeight);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    setTwipsGeometry(cmdCancel, kFrameLeft + kFrameWidth - kButtonWidth, kButtonTop, kButtonWidth,
-                     kButtonHeight);
+    Twips::setGeometry(cmdCancel, kFrameLeft + kFrameWidth - kButtonWidth, kButtonTop, kButtonWidth,
+                       kButtonHeight);
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     cmdOK->setDefault(true);
@@ -132,11 +131,11 @@ int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, std::function<void(
 
 void frmTidingsSelColor::Form_Load()
 {
-    DialogSupport::hourglass();
+    Pointer::hourglass();
     DialogSupport::centreOverMain(this, m);
     for (QFrame* marker : shpColor)
         marker->hide();
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSelColor::applyIndex(int index)
@@ -218,7 +217,7 @@ bool frmTidingsSelColor::eventFilter(QObject* watched, QEvent* event)
 
 void frmTidingsSelColor::afterShow()
 {
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSelColor::closeEvent(QCloseEvent* event)

@@ -1,6 +1,6 @@
 #include "positioneddialog.h"
 
-#include "dialogsupport.h"
+#include "pointer.h"
 #include "windowutils.h"
 
 #include <QCoreApplication>
@@ -25,8 +25,8 @@ void PositionedDialog::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    DialogSupport::hourglass();
+    Pointer::hourglass();
     hide();
     QCoreApplication::processEvents();
-    DialogSupport::normalPointer();
+    Pointer::normal();
 }

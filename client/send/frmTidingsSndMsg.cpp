@@ -5,6 +5,7 @@
 #include "hiddenfiles.h"
 #include "messagestore.h"
 #include "modTidings.h"
+#include "pointer.h"
 #include "rtfcodec.h"
 #include "sendlist.h"
 #include "twips.h"
@@ -41,20 +42,6 @@ constexpr int kWidth = kButtonLeft + kButtonWidth + kMargin;
 constexpr int kHeight = kListTop + kListHeight + kMargin;
 constexpr int kColumn1 = 1395, kColumn2 = 1725;
 
-void setTwipsGeometry(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips::toPx(left, top, width, height));
-}
-
-void hourglass()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-void normalPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 void letEventsRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -106,7 +93,7 @@ void frmTidingsSndMsg::buildControls()
     for (int i = 0; i < 2; ++i) {
         optSndType[i] = new QRadioButton(captions[i], this);
         optSndType[i]->setObjectName(QStringLiteral("optSndType%1").arg(i));
-        setTwipsGeometry(optSndType[i], kMargin + i * 1560, 150, 1500, 285);
+        Twips::setGeometry(optSndType[i], kMargin + i * 1560, 150, 1500, 285);
         types->addButton(optSndType[i], i);
         connect(optSndType[i], &QRadioButton::released, this, [this] { txtFind->setFocus(); });
     }
@@ -117,13 +104,13 @@ void frmTidingsSndMsg::buildControls()
 
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    setTwipsGeometry(txtFind, kMargin, 510, kListWidth, 315);
+    Twips::setGeometry(txtFind, kMargin, 510, kListWidth, 315);
     txtFind->installEventFilter(this);
     connect(txtFind, &QLineEdit::textChanged, this, &frmTidingsSndMsg::txtFind_Change);
 
     lvSend = new QTreeWidget(this);
     lvSend->setObjectName(QStringLiteral("lvSend"));
-    setTwipsGeometry(lvSend, kMargin, kListTop, kListWidth, kListHeight);
+    Twips::setGeometry(lvSend, kMargin, kListTop, kListWidth, kListHeight);
     lvSend->setRootIsDecorated(false);
     lvSend->setUniformRowHeights(true);
     lvSend->setAllColumnsShowFocus(true);
@@ -147,18 +134,18 @@ void frmTidingsSndMsg::buildControls()
     for (int i = 0; i < 2; ++i) {
         cmdSelect[i] = new QPushButton(selectCaptions[i], this);
         cmdSelect[i]->setObjectName(QStringLiteral("cmdSelect%1").arg(i));
-        setTwipsGeometry(cmdSelect[i], kButtonLeft, selectTops[i], kButtonWidth, kButtonHeight);
+        Twips::setGeometry(cmdSelect[i], kButtonLeft, selectTops[i], kButtonWidth, kButtonHeight);
         connect(cmdSelect[i], &QPushButton::clicked, this, [this, i] { cmdSelect_Click(i); });
     }
     cmdSend = new QPushButton(QStringLiteral("&Send"), this);
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
-    setTwipsGeometry(cmdSend, kButtonLeft, kListTop + kListHeight - 2 * kButtonHeight - 105, kButtonWidth,
-                     kButtonHeight);
+    Twips::setGeometry(cmdSend, kButtonLeft, kListTop + kListHeight - 2 * kButtonHeight - 105, kButtonWidth,
+                       kButtonHeight);
     connect(cmdSend, &QPushButton::clicked, this, &frmTidingsSndMsg::cmdSend_Click);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    setTwipsGeometry(cmdCancel, kButtonLeft, kListTop + kListHeight - kButtonHeight, kButtonWidth,
-                     kButtonHeight);
+    Twips::setGeometry(cmdCancel, kButtonLeft, kListTop + kListHeight - kButtonHeight, kButtonWidth,
+                       kButtonHeight);
     connect(cmdCancel, &QPushButton::clicked, this, &frmTidingsSndMsg::cmdCancel_Click);
     // Enter belongs to the find box and the list, never to a button the focus happens to rest on.
     for (QPushButton* b : {cmdSelect[0], cmdSelect[1], cmdSend, cmdCancel})
@@ -177,7 +164,7 @@ void frmTidingsSndMsg::buildControls()
 
 void frmTidingsSndMsg::Form_Load()
 {
-    hourglass();
+    Pointer::hourglass();
     WindowUtils::CenterForm(this, QStringLiteral("Form"), &m_main);
     cmdSelect[0]->setEnabled(false);
     optSndType[1]->setText(m.gsProfileType == QLatin1String("computer") ? QStringLiteral("&Computer")
@@ -187,19 +174,19 @@ void frmTidingsSndMsg::Form_Load()
         optSndType_Click(type);
     else
         optSndType[type]->setChecked(true); // runs optSndType_Click
-    normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSndMsg::optSndType_Click(int index)
 {
-    hourglass();
+    Pointer::hourglass();
     txtFind->clear();
     DirectoryLists::ClearListSelection(lvSend);
     cmdSelect_Click(0);
 
     lvSend->clear();
     lvSend->setColumnCount(2);
-    setTwipsGeometry(lvSend, kMargin, kListTop, kListWidth, kListHeight);
+    Twips::setGeometry(lvSend, kMargin, kListTop, kListWidth, kListHeight);
     QStringList headers;
     FileError error;
     if (index == 1) {
@@ -226,7 +213,7 @@ void frmTidingsSndMsg::optSndType_Click(int index)
     DirectoryLists::ClearListSelection(lvSend);
     // A new list starts with nothing chosen.
     lvSend_Click();
-    normalPointer();
+    Pointer::normal();
     if (!error.ok())
         m.ReportError(index == 1 ? QStringLiteral("ShowUsers") : QStringLiteral("ShowGroups"), error);
 }
@@ -407,7 +394,7 @@ void frmTidingsSndMsg::cmdSend_Click()
     // Cancel empties the kind; the option still shows what the user is sending to.
     m.gsMsgKind = optSndType[1]->isChecked() ? QStringLiteral("usr") : QStringLiteral("grp");
     m_sending = true;
-    hourglass();
+    Pointer::hourglass();
     if (m_main.lblPopUpMsg)
         m_main.lblPopUpMsg->clear();
     const QDateTime when = m.clock->now();
@@ -476,7 +463,7 @@ void frmTidingsSndMsg::cmdSend_Click()
 
     m.gsMsgFile.clear();
     letEventsRun();
-    normalPointer();
+    Pointer::normal();
     m_sending = false;
     accept();
 }
@@ -524,7 +511,7 @@ void frmTidingsSndMsg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Form_Activate
     txtFind->setFocus();
-    normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSndMsg::moveEvent(QMoveEvent* event)
@@ -543,11 +530,11 @@ void frmTidingsSndMsg::resizeEvent(QResizeEvent* event)
 
 void frmTidingsSndMsg::Form_Unload()
 {
-    hourglass();
+    Pointer::hourglass();
     m.gsGroupMask = SendList::EmptyMask();
     hide();
     letEventsRun();
-    normalPointer();
+    Pointer::normal();
 }
 
 void frmTidingsSndMsg::done(int result)

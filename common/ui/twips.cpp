@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
@@ -22,4 +23,9 @@ int Twips::toPxY(int twips) { return static_cast<int>(std::lround(twips / perPix
 QRect Twips::toPx(int left, int top, int width, int height)
 {
     return {toPxX(left), toPxY(top), toPxX(width), toPxY(height)};
+}
+
+void Twips::setGeometry(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(toPx(left, top, width, height));
 }

@@ -1,0 +1,14 @@
+#include "pointer.h"
+
+#include <QApplication>
+
+void Pointer::hourglass()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void Pointer::normal()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
