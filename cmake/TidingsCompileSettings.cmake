@@ -7,7 +7,10 @@ target_compile_definitions(tidings_compile_settings INTERFACE
 if(TIDINGS_WERROR)
   target_compile_options(tidings_compile_settings INTERFACE -Werror)
 endif()
+# AddressSanitizer and UBSan; undefined behaviour aborts the program like a memory error does, so that a
+# test that meets either fails (scripts/sanitize sets the run-time options).
 if(TIDINGS_SANITIZE)
-  target_compile_options(tidings_compile_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_compile_options(tidings_compile_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tidings_compile_settings INTERFACE -fsanitize=address,undefined)
 endif()

@@ -1,8 +1,11 @@
 # tidings_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>])
 # One executable per test class; window tests run on the offscreen platform.
+# The target tidings_tests builds every test executable (and what they run) without the programs.
+add_custom_target(tidings_tests)
 function(tidings_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  add_dependencies(tidings_tests ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE tidings_compile_settings Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Test tables are written with plain string literals.
