@@ -22,6 +22,16 @@ FileError FileError::accessError(const QString& path, const QString& reason)
     return {75, QStringLiteral("Path/File access error: %1 (%2)").arg(path, reason)};
 }
 
+FileError FileError::badRecordNumber(int n)
+{
+    return {63, QStringLiteral("Bad record number: %1").arg(n)};
+}
+
+FileError FileError::full(const QString& path, int records)
+{
+    return {6, QStringLiteral("Overflow: %1 already holds %2 records").arg(path).arg(records)};
+}
+
 QByteArray Record::blank(int length)
 {
     QByteArray r(length, ' ');
@@ -97,6 +107,11 @@ QVector<QByteArray> RecordFile::readAll(FileError* error) const
 
 QByteArray RecordFile::read(int n, FileError* error) const
 {
+    if (n < 1) {
+        if (error)
+            *error = FileError::badRecordNumber(n);
+        return {};
+    }
     if (error)
         *error = {};
     QFile file(m_path);
@@ -108,7 +123,7 @@ QByteArray RecordFile::read(int n, FileError* error) const
         return {};
     }
     QByteArray rec;
-    if (n >= 1 && file.seek(static_cast<qint64>(n - 1) * m_length))
+    if (file.seek(static_cast<qint64>(n - 1) * m_length))
         rec = file.read(m_length);
     if (rec.isEmpty())
         return Record::blank(m_length);

@@ -13,6 +13,13 @@ struct FieldDef {
     int width;
 };
 
+// A text field of a record type: where it lies, and the member of Rec that holds its value.
+template <class Rec>
+struct TextField {
+    FieldDef def;
+    QString Rec::*value;
+};
+
 // The outcome of a file operation, with the error numbers the programs report.
 struct FileError {
     int number = 0;
@@ -22,6 +29,9 @@ struct FileError {
     static FileError fileNotFound(const QString& path);
     static FileError pathNotFound(const QString& path);
     static FileError accessError(const QString& path, const QString& reason);
+    static FileError badRecordNumber(int n);
+    // The file holds as many records as its record numbers can count.
+    static FileError full(const QString& path, int records);
 };
 
 namespace Record {
@@ -33,6 +43,25 @@ QString field(const QByteArray& record, FieldDef f);
 void setField(QByteArray& record, FieldDef f, const QString& text);
 // The field's text, zero-padded on the left to its width (record numbers).
 QString number(int value, int width);
+
+// Every field of a table read into a record, as stored (trailing blanks kept).
+template <class Rec, class Fields>
+Rec decode(const QByteArray& record, const Fields& fields)
+{
+    Rec rec;
+    for (const TextField<Rec>& f : fields)
+        rec.*f.value = field(record, f.def);
+    return rec;
+}
+// A blank record of the given length with every field of a table set from rec.
+template <class Rec, class Fields>
+QByteArray encode(const Rec& rec, const Fields& fields, int length)
+{
+    QByteArray record = blank(length);
+    for (const TextField<Rec>& f : fields)
+        setField(record, f.def, rec.*f.value);
+    return record;
+}
 } // namespace Record
 
 class RecordFile {
@@ -47,7 +76,8 @@ public:
     int count(FileError* error = nullptr) const;
     // All records in file order. A short last record is completed with blanks.
     QVector<QByteArray> readAll(FileError* error) const;
-    // Record n (from 1); beyond the end of the file it reads as a blank record.
+    // Record n (from 1); beyond the end of the file it reads as a blank record. A number below 1 is an
+    // error.
     QByteArray read(int n, FileError* error) const;
     // Writes record n whole, creating the file when missing. A gap before it is filled with blanks.
     bool write(int n, const QByteArray& record, FileError* error) const;

@@ -15,19 +15,6 @@ bool UserProfileValues::operator==(const UserProfileValues& o) const
            fontSize == o.fontSize && color == o.color && bold == o.bold && italic == o.italic;
 }
 
-int UserProfile::find(const QVector<QByteArray>& records, const QString& userId)
-{
-    const QString key = userId.trimmed().toLower();
-    // A free slot belongs to nobody, not even to an empty name.
-    if (key.isEmpty())
-        return 0;
-    for (int i = 0; i < records.size(); ++i) {
-        if (Record::field(records.at(i), UsrRec::Login).trimmed().toLower() == key)
-            return i + 1;
-    }
-    return 0;
-}
-
 namespace {
 QString orDefault(const QString& stored, const char* fallback)
 {
@@ -41,7 +28,7 @@ UserProfile::Result UserProfile::get(const QString& usrFilePath, const QString& 
     const QVector<QByteArray> records = RecordFile(usrFilePath, UsrRec::Length).readAll(&r.error);
     if (!r.error.ok())
         return r;
-    r.recNo = find(records, userId);
+    r.recNo = UsrFile::findKey(records, userId);
     if (r.recNo == 0) {
         v = UserProfileValues::noRecord();
         return r;
@@ -66,7 +53,7 @@ UserProfile::Result UserProfile::set(const QString& usrFilePath, const QString& 
     const QVector<QByteArray> records = file.readAll(&r.error);
     if (!r.error.ok())
         return r;
-    r.recNo = find(records, userId);
+    r.recNo = UsrFile::findKey(records, userId);
     if (r.recNo == 0) {
         v = UserProfileValues::noRecord();
         return r;

@@ -14,10 +14,6 @@ struct UserProfileValues {
 };
 
 namespace UserProfile {
-// Record number (from 1) of the first record whose trimmed Login equals userId, both in lower case;
-// 0 when there is none.
-int find(const QVector<QByteArray>& records, const QString& userId);
-
 struct Result {
     int recNo = 0; // 0: no record matched
     FileError error;

@@ -1,42 +1,42 @@
 #include "usrrec.h"
 
 #include "identity.h"
+#include "recordtable.h"
+
+namespace
+{
+const TextField<UsrRec> kFields[] = {
+    {UsrRec::RecNo, &UsrRec::recNo},
+    {UsrRec::Mode, &UsrRec::mode},
+    {UsrRec::Notify, &UsrRec::notify},
+    {UsrRec::GrpMask, &UsrRec::grpMask},
+    {UsrRec::InSendList, &UsrRec::inSendList},
+    {UsrRec::Login, &UsrRec::login},
+    {UsrRec::Desc, &UsrRec::desc},
+    {UsrRec::SndType, &UsrRec::sndType},
+    {UsrRec::WavFile, &UsrRec::wavFile},
+    {UsrRec::FontSize, &UsrRec::fontSize},
+    {UsrRec::Color, &UsrRec::color},
+    {UsrRec::Bold, &UsrRec::bold},
+    {UsrRec::Italic, &UsrRec::italic},
+};
+
+RecordTable<UsrRec> table(const QString& dataPath)
+{
+    return RecordTable<UsrRec>(UsrFile::path(dataPath));
+}
+} // namespace
 
 UsrRec UsrRec::fromBytes(const QByteArray& r)
 {
-    UsrRec u;
-    u.recNo = Record::field(r, RecNo);
-    u.mode = Record::field(r, Mode);
-    u.notify = Record::field(r, Notify);
-    u.grpMask = Record::field(r, GrpMask);
-    u.inSendList = Record::field(r, InSendList);
-    u.login = Record::field(r, Login);
-    u.desc = Record::field(r, Desc);
-    u.sndType = Record::field(r, SndType);
-    u.wavFile = Record::field(r, WavFile);
-    u.fontSize = Record::field(r, FontSize);
-    u.color = Record::field(r, Color);
-    u.bold = Record::field(r, Bold);
-    u.italic = Record::field(r, Italic);
-    return u;
+    return Record::decode<UsrRec>(r, kFields);
 }
 
 QByteArray UsrRec::toBytes(int n) const
 {
-    QByteArray r = Record::blank(Length);
+    QByteArray r = Record::encode(*this, kFields, Length);
     Record::setField(r, RecNo, Record::number(n, RecNo.width));
-    Record::setField(r, Mode, mode);
-    Record::setField(r, Notify, notify);
-    Record::setField(r, GrpMask, grpMask);
-    Record::setField(r, InSendList, inSendList);
     Record::setField(r, Login, login.trimmed());
-    Record::setField(r, Desc, desc);
-    Record::setField(r, SndType, sndType);
-    Record::setField(r, WavFile, wavFile);
-    Record::setField(r, FontSize, fontSize);
-    Record::setField(r, Color, color);
-    Record::setField(r, Bold, bold);
-    Record::setField(r, Italic, italic);
     return r;
 }
 
@@ -50,27 +50,52 @@ QString UsrFile::path(const QString& dataPath)
     return Text::JoinPath(dataPath, QStringLiteral("TidingsUsr.dat"));
 }
 
-int UsrFile::add(const QString& dataPath, UsrRec rec, FileError* error)
+int UsrFile::findKey(const QVector<QByteArray>& records, const QString& key)
 {
-    const RecordFile file(path(dataPath), UsrRec::Length);
-    FileError err;
-    const int n = file.firstFree(&UsrRec::isFree, &err);
-    if (err.ok() && file.write(n, rec.toBytes(n), &err)) {
-        if (error)
-            *error = {};
-        return n;
+    const QString wanted = key.trimmed().toLower();
+    if (wanted.isEmpty())
+        return 0;
+    for (int i = 0; i < records.size(); ++i) {
+        if (Record::field(records.at(i), UsrRec::Login).trimmed().toLower() == wanted)
+            return i + 1;
     }
-    if (error)
-        *error = err;
     return 0;
 }
 
-bool UsrFile::update(const QString& dataPath, int n, const UsrRec& rec, FileError* error)
+QVector<UsrRec> UsrFile::UsrRecLst(const QString& dataPath, FileError* error)
 {
-    return RecordFile(path(dataPath), UsrRec::Length).write(n, rec.toBytes(n), error);
+    return table(dataPath).list(error);
 }
 
-bool UsrFile::remove(const QString& dataPath, int n, FileError* error)
+UsrRec UsrFile::UsrRecDsp(const QString& dataPath, int n, FileError* error)
 {
-    return update(dataPath, n, UsrRec{}, error);
+    return table(dataPath).read(n, error);
+}
+
+int UsrFile::UsrRecChkExist(const QString& dataPath, const QString& key, FileError* error)
+{
+    return findKey(RecordFile(path(dataPath), UsrRec::Length).readAll(error), key);
+}
+
+int UsrFile::UsrRecAdd(const QString& dataPath, const UsrRec& rec, FileError* error)
+{
+    // The user's personal defaults start empty and read as the defaults of a profile.
+    UsrRec added;
+    added.mode = rec.mode;
+    added.notify = rec.notify;
+    added.grpMask = rec.grpMask;
+    added.inSendList = rec.inSendList;
+    added.login = rec.login;
+    added.desc = rec.desc;
+    return table(dataPath).add(added, error);
+}
+
+bool UsrFile::UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, FileError* error)
+{
+    return table(dataPath).rewrite(n, rec, error);
+}
+
+bool UsrFile::UsrRecDel(const QString& dataPath, int n, FileError* error)
+{
+    return table(dataPath).free(n, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// TidingsUsr.dat: one 147-byte profile record per user (or per computer).
+// TidingsUsr.dat: one 147-byte profile record per user (or per computer), and the profile routines
+// over it.
 #include "recordfile.h"
 
 struct UsrRec {
@@ -26,18 +27,33 @@ struct UsrRec {
         italic;
 
     static UsrRec fromBytes(const QByteArray& record);
-    // The whole record; recNo is written from n, the record's own number.
+    // The whole record; recNo is written from n, the record's own number, and the key trimmed.
     QByteArray toBytes(int n) const;
     // A record whose trimmed Login is empty is a free slot.
     static bool isFree(const QByteArray& record);
 };
 
-namespace UsrFile {
+namespace UsrFile
+{
 QString path(const QString& dataPath);
-// Adds a profile in the first free slot (or at the end); returns its record number, 0 on error.
-int add(const QString& dataPath, UsrRec rec, FileError* error);
-// Rewrites record n whole.
-bool update(const QString& dataPath, int n, const UsrRec& rec, FileError* error);
-// Blanks every field of record n in place; the file never shrinks.
-bool remove(const QString& dataPath, int n, FileError* error);
+// Number (from 1) of the first record whose Login equals key, both trimmed and in lower case; 0 when
+// there is none. An empty key matches nothing: a free slot belongs to nobody.
+int findKey(const QVector<QByteArray>& records, const QString& key);
+
+// The profile routines over the file in dataPath. Each stops at the first error and says why in error.
+
+// The profiles in file order, fields as stored; free slots are skipped.
+QVector<UsrRec> UsrRecLst(const QString& dataPath, FileError* error);
+// Record n as stored.
+UsrRec UsrRecDsp(const QString& dataPath, int n, FileError* error);
+// Number of the record whose key equals key, as findKey; 0 when none.
+int UsrRecChkExist(const QString& dataPath, const QString& key, FileError* error);
+// A new profile, written whole into the first free record or else after the last: RecNo its number,
+// mode, notify, group mask, send-list flag, key and description from rec, the user's personal defaults
+// blank. Returns the record number, 0 on error.
+int UsrRecAdd(const QString& dataPath, const UsrRec& rec, FileError* error);
+// Rewrites record n whole from rec (personal defaults included), RecNo from n.
+bool UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, FileError* error);
+// Frees record n in place: RecNo kept, every other field blank; the file never shrinks.
+bool UsrRecDel(const QString& dataPath, int n, FileError* error);
 } // namespace UsrFile

@@ -9,10 +9,8 @@
 FileError DirectoryLists::ShowUsers(const QString& dataPath, QTreeWidget* list)
 {
     FileError error;
-    const QVector<QByteArray> records = RecordFile(UsrFile::path(dataPath), UsrRec::Length).readAll(&error);
-    for (const QByteArray& r : records) {
-        const UsrRec u = UsrRec::fromBytes(r);
-        if (u.inSendList != QLatin1String("y") || u.login.trimmed().isEmpty())
+    for (const UsrRec& u : UsrFile::UsrRecLst(dataPath, &error)) {
+        if (u.inSendList != QLatin1String("y"))
             continue;
         auto* item = new QTreeWidgetItem(list, {u.login.trimmed(), u.desc.trimmed()});
         item->setData(0, TagRole, u.recNo);
@@ -24,11 +22,7 @@ FileError DirectoryLists::ShowUsers(const QString& dataPath, QTreeWidget* list)
 FileError DirectoryLists::ShowGroups(const QString& dataPath, QTreeWidget* list)
 {
     FileError error;
-    const QVector<QByteArray> records = RecordFile(GrpFile::path(dataPath), GrpRec::Length).readAll(&error);
-    for (const QByteArray& r : records) {
-        const GrpRec g = GrpRec::fromBytes(r);
-        if (g.grpName.trimmed().isEmpty())
-            continue;
+    for (const GrpRec& g : GrpFile::used(dataPath, &error)) {
         auto* item = new QTreeWidgetItem(list, {g.grpName.trimmed(), QString()});
         item->setData(0, TagRole, g.grpNo);
     }

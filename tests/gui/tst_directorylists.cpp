@@ -26,12 +26,12 @@ private slots:
     {
         const QString d = dir.path();
         QFile::remove(UsrFile::path(d));
-        UsrFile::add(d, user("anna", "Anna Berg", "y"), nullptr);
-        UsrFile::add(d, user("ben", "Ben (hidden)", "n"), nullptr);
-        UsrFile::add(d, user("carl", "Carl", "y"), nullptr);
-        UsrFile::add(d, user("dora", "Dora", "Y"), nullptr); // only a lower-case "y" offers a profile
-        UsrFile::add(d, user("emil", "  Emil  ", "y"), nullptr);
-        UsrFile::remove(d, 3, nullptr); // a free slot is offered nowhere
+        UsrFile::UsrRecAdd(d, user("anna", "Anna Berg", "y"), nullptr);
+        UsrFile::UsrRecAdd(d, user("ben", "Ben (hidden)", "n"), nullptr);
+        UsrFile::UsrRecAdd(d, user("carl", "Carl", "y"), nullptr);
+        UsrFile::UsrRecAdd(d, user("dora", "Dora", "Y"), nullptr); // only a lower-case "y" offers a profile
+        UsrFile::UsrRecAdd(d, user("emil", "  Emil  ", "y"), nullptr);
+        UsrFile::UsrRecDel(d, 3, nullptr); // a free slot is offered nowhere
         QTreeWidget list;
         list.setColumnCount(2);
         QVERIFY(DirectoryLists::ShowUsers(d, &list).ok());
@@ -49,8 +49,8 @@ private slots:
     {
         const QString d = dir.path();
         QVERIFY(GrpFile::initialise(d, nullptr));
-        QVERIFY(GrpFile::update(d, 3, QStringLiteral("Accounts"), nullptr));
-        QVERIFY(GrpFile::update(d, 16, QStringLiteral("  Night shift "), nullptr));
+        QVERIFY(GrpFile::writeGroup(d, 3, QStringLiteral("Accounts"), nullptr));
+        QVERIFY(GrpFile::writeGroup(d, 16, QStringLiteral("  Night shift "), nullptr));
         QTreeWidget list;
         list.setColumnCount(2);
         QVERIFY(DirectoryLists::ShowGroups(d, &list).ok());

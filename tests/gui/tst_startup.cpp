@@ -86,7 +86,7 @@ class TestStartup : public QObject {
         u.notify = QStringLiteral("p");
         u.grpMask = QLatin1String(groups);
         u.inSendList = QStringLiteral("y");
-        QVERIFY(UsrFile::add(dataDir, u, nullptr) > 0);
+        QVERIFY(UsrFile::UsrRecAdd(dataDir, u, nullptr) > 0);
     }
     QString onlyMessage() const
     {
@@ -375,7 +375,7 @@ private slots:
         // Once the port is free, the next send binds it again.
         holder.close();
         QVERIFY(window->PrepareSocket(port));
-        QCOMPARE(window->winSock->state(), QAbstractSocket::BoundState);
+        QVERIFY(window->winSock->isBound());
     }
 
     void unreadableProfileFileKeepsClientMode()
