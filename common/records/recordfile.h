@@ -14,8 +14,7 @@ struct FieldDef {
 };
 
 // A text field of a record type: where it lies, and the member of Rec that holds its value.
-template <class Rec>
-struct TextField {
+template <class Rec> struct TextField {
     FieldDef def;
     QString Rec::*value;
 };
@@ -34,7 +33,8 @@ struct FileError {
     static FileError full(const QString& path, int records);
 };
 
-namespace Record {
+namespace Record
+{
 // A record of the given length filled with blanks and ending with a carriage return.
 QByteArray blank(int length);
 // The field's text as stored (trailing blanks kept).
@@ -45,8 +45,7 @@ void setField(QByteArray& record, FieldDef f, const QString& text);
 QString number(int value, int width);
 
 // Every field of a table read into a record, as stored (trailing blanks kept).
-template <class Rec, class Fields>
-Rec decode(const QByteArray& record, const Fields& fields)
+template <class Rec, class Fields> Rec decode(const QByteArray& record, const Fields& fields)
 {
     Rec rec;
     for (const TextField<Rec>& f : fields)
@@ -54,8 +53,7 @@ Rec decode(const QByteArray& record, const Fields& fields)
     return rec;
 }
 // A blank record of the given length with every field of a table set from rec.
-template <class Rec, class Fields>
-QByteArray encode(const Rec& rec, const Fields& fields, int length)
+template <class Rec, class Fields> QByteArray encode(const Rec& rec, const Fields& fields, int length)
 {
     QByteArray record = blank(length);
     for (const TextField<Rec>& f : fields)
@@ -64,7 +62,8 @@ QByteArray encode(const Rec& rec, const Fields& fields, int length)
 }
 } // namespace Record
 
-class RecordFile {
+class RecordFile
+{
 public:
     RecordFile(QString path, int recordLength);
 

@@ -4,18 +4,19 @@
 
 UserProfileValues UserProfileValues::noRecord()
 {
-    return {QStringLiteral("c"),  QStringLiteral("p"), QStringLiteral("xooooooooooooooo"),
-            QStringLiteral("g"),  QStringLiteral("None"), QStringLiteral("10"),
-            QStringLiteral("0"),  QStringLiteral("f"), QStringLiteral("f")};
+    return {QStringLiteral("c"), QStringLiteral("p"),    QStringLiteral("xooooooooooooooo"),
+            QStringLiteral("g"), QStringLiteral("None"), QStringLiteral("10"),
+            QStringLiteral("0"), QStringLiteral("f"),    QStringLiteral("f")};
 }
 
 bool UserProfileValues::operator==(const UserProfileValues& o) const
 {
-    return mode == o.mode && notify == o.notify && groups == o.groups && sndType == o.sndType && wav == o.wav &&
-           fontSize == o.fontSize && color == o.color && bold == o.bold && italic == o.italic;
+    return mode == o.mode && notify == o.notify && groups == o.groups && sndType == o.sndType &&
+           wav == o.wav && fontSize == o.fontSize && color == o.color && bold == o.bold && italic == o.italic;
 }
 
-namespace {
+namespace
+{
 QString orDefault(const QString& stored, const char* fallback)
 {
     return stored.trimmed().isEmpty() ? QLatin1String(fallback) : stored;

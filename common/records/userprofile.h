@@ -13,7 +13,8 @@ struct UserProfileValues {
     bool operator==(const UserProfileValues& o) const;
 };
 
-namespace UserProfile {
+namespace UserProfile
+{
 struct Result {
     int recNo = 0; // 0: no record matched
     FileError error;

@@ -6,11 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // A user record written field by field, as another PC would have written it.
 QByteArray usrFixture(const char* no, char mode, char notify, const char* mask, char list, const char* login,
-                      const char* desc, char snd, const char* wav, const char* size, const char* color, char bold,
-                      char italic)
+                      const char* desc, char snd, const char* wav, const char* size, const char* color,
+                      char bold, char italic)
 {
     QByteArray r;
     r += QByteArray(no).leftJustified(3, ' ', true);
@@ -78,7 +79,8 @@ UsrRec profile(const char* login, const char* desc)
 }
 } // namespace
 
-class TestRecords : public QObject {
+class TestRecords : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -117,8 +119,10 @@ private slots:
         u.bold = QStringLiteral("t");
         u.italic = QStringLiteral("f");
         const QByteArray expected = usrFixture("007", 'a', 'p', "xoxooooooooooooo", 'y', "maria",
-                                               "Mar\xed" "a Pe\xf1" "a, Accounts", 'u', "chimes.wav", "12", "255",
-                                               't', 'f');
+                                               "Mar\xed"
+                                               "a Pe\xf1"
+                                               "a, Accounts",
+                                               'u', "chimes.wav", "12", "255", 't', 'f');
         QCOMPARE(expected.size(), UsrRec::Length);
         QCOMPARE(u.toBytes(7), expected);
         const UsrRec back = UsrRec::fromBytes(expected);
@@ -209,10 +213,10 @@ private slots:
     void writeAfterShortTailKeepsEarlierRecords()
     {
         // Two good records and a torn third one, as a crash on another PC may leave it.
-        const QByteArray good = usrFixture("001", 'c', 'p', "xooooooooooooooo", 'y', "anna", "Anna", 'g', "None",
-                                           "10", "0", 'f', 'f') +
-                                usrFixture("002", 'c', 'p', "xooooooooooooooo", 'y', "ben", "Ben", 'g', "None",
-                                           "10", "0", 'f', 'f');
+        const QByteArray good = usrFixture("001", 'c', 'p', "xooooooooooooooo", 'y', "anna", "Anna", 'g',
+                                           "None", "10", "0", 'f', 'f') +
+                                usrFixture("002", 'c', 'p', "xooooooooooooooo", 'y', "ben", "Ben", 'g',
+                                           "None", "10", "0", 'f', 'f');
         put(QStringLiteral("TidingsUsr.dat"), good + QByteArray("003c"));
         UsrRec u;
         u.login = QStringLiteral("carl");
@@ -463,7 +467,8 @@ private slots:
     void readingMissingFileCreatesNothing()
     {
         FileError e;
-        QVERIFY(RecordFile(dir.filePath(QStringLiteral("TidingsUsr.dat")), UsrRec::Length).readAll(&e).isEmpty());
+        QVERIFY(
+            RecordFile(dir.filePath(QStringLiteral("TidingsUsr.dat")), UsrRec::Length).readAll(&e).isEmpty());
         QVERIFY(e.ok());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("TidingsUsr.dat"))));
     }
