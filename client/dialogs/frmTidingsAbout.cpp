@@ -176,19 +176,3 @@ void frmTidingsAbout::afterShow()
 {
     Form_Activate();
 }
-
-void frmTidingsAbout::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    QDialog::closeEvent(event);
-}
-
-void frmTidingsAbout::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        cmdOK_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

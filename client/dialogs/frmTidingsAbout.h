@@ -45,8 +45,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void afterShow() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Escape, Alt+F4 and the close box: as OK.
     void reject() override;
 
 private:

@@ -300,16 +300,5 @@ void frmTidingsOpenFile::closeEvent(QCloseEvent* event)
 {
     // The close box: as Cancel.
     m.gsMsgFile.clear();
-    QDialog::closeEvent(event);
-}
-
-void frmTidingsOpenFile::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape ||
-        (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
-        event->accept();
-        closeWithoutName();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    PositionedDialog::closeEvent(event);
 }

@@ -55,7 +55,7 @@ protected:
     void afterShow() override;
     void beforePlace() override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Escape, Alt+F4 and the close box: as Cancel.
     void reject() override;
 
 private:

@@ -212,16 +212,5 @@ void frmTidingsSaveFile::afterShow()
 void frmTidingsSaveFile::closeEvent(QCloseEvent* event)
 {
     m.gsMsgFile.clear();
-    QDialog::closeEvent(event);
-}
-
-void frmTidingsSaveFile::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape ||
-        (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
-        event->accept();
-        closeWithoutName();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    PositionedDialog::closeEvent(event);
 }

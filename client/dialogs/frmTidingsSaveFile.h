@@ -46,7 +46,7 @@ public:
 protected:
     void afterShow() override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Escape, Alt+F4 and the close box: as Cancel.
     void reject() override;
 
 private:

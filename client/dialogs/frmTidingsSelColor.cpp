@@ -219,24 +219,3 @@ void frmTidingsSelColor::afterShow()
 {
     Pointer::normal();
 }
-
-void frmTidingsSelColor::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    QDialog::closeEvent(event);
-}
-
-void frmTidingsSelColor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        cmdCancel_Click();
-        return;
-    }
-    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
-        event->accept();
-        unload(QDialog::Rejected);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

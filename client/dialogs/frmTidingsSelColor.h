@@ -55,8 +55,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void afterShow() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Escape, Alt+F4 and the close box: closes, keeping a colour a click applied.
     void reject() override;
 
 private:

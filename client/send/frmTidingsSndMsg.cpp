@@ -26,7 +26,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -59,11 +58,13 @@ void waitMs(int ms)
 } // namespace
 
 frmTidingsSndMsg::frmTidingsSndMsg(modTidings& mod, frmTidings& mainForm)
-    : QDialog(&mainForm), m(mod), m_main(mainForm)
+    : PositionedDialog(&mainForm), m(mod), m_main(mainForm)
 {
     setObjectName(QStringLiteral("frmTidingsSndMsg"));
     setWindowTitle(QStringLiteral("Send Message"));
     setModal(true);
+    // The user's clicks wait until the dialog has gone, so that Send cannot start again meanwhile.
+    unloadEvents = QEventLoop::ExcludeUserInputEvents;
     saveMessage = [](const QString& path, const QTextDocument* doc, QString* error) {
         return Rtf::saveFile(path, doc, error);
     };
@@ -506,35 +507,15 @@ bool frmTidingsSndMsg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmTidingsSndMsg::showEvent(QShowEvent* event)
+void frmTidingsSndMsg::afterShow()
 {
-    QDialog::showEvent(event);
-    // Form_Activate
     txtFind->setFocus();
     Pointer::normal();
 }
 
-void frmTidingsSndMsg::moveEvent(QMoveEvent* event)
+void frmTidingsSndMsg::unloading()
 {
-    QDialog::moveEvent(event);
-    if (isVisible() && windowState() == Qt::WindowNoState)
-        QTimer::singleShot(0, this, [this] { WindowUtils::PositionForm(this); });
-}
-
-void frmTidingsSndMsg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (isVisible())
-        WindowUtils::PositionForm(this);
-}
-
-void frmTidingsSndMsg::Form_Unload()
-{
-    Pointer::hourglass();
     m.gsGroupMask = SendList::EmptyMask();
-    hide();
-    letEventsRun();
-    Pointer::normal();
 }
 
 void frmTidingsSndMsg::done(int result)
@@ -542,9 +523,6 @@ void frmTidingsSndMsg::done(int result)
     // A click on Send while the file is being saved cannot close the dialog halfway.
     if (m_sending)
         return;
-    if (!m_unloaded) {
-        m_unloaded = true;
-        Form_Unload();
-    }
+    Form_Unload();
     QDialog::done(result);
 }

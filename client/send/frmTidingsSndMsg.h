@@ -10,8 +10,9 @@
 // mod.gsMsgKind ("usr" or "grp"), mod.gsSendList and, for a user send, mod.giSendCount name what the
 // main window's activation must broadcast; the message file is already on disk. Escape, the close box
 // and a failed save leave gbSendPending false, and the text in txtMsgOut is never lost.
+#include "positioneddialog.h"
+
 #include <QDateTime>
-#include <QDialog>
 
 #include <functional>
 
@@ -23,7 +24,7 @@ class QRadioButton;
 class QTextDocument;
 class QTreeWidget;
 
-class frmTidingsSndMsg : public QDialog
+class frmTidingsSndMsg : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -74,18 +75,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // Form_Activate.
+    void afterShow() override;
+    // The dialog's part of Form_Unload: no group stays chosen.
+    void unloading() override;
 
 public slots:
-    // Every way out (Send, Escape, the close box) passes here: Form_Unload.
+    // Every way out (Send, Escape, Alt+F4, the close box) passes here: Form_Unload.
     void done(int result) override;
 
 private:
     void buildControls();
     void txtFind_KeyDown();
-    void Form_Unload();
     // Whether the list shows its selection while it does not have the focus.
     void showSelectionUnfocused(bool show);
     bool anySelected() const;
@@ -100,7 +101,6 @@ private:
     bool m_recipientChosen = false;
     bool m_finding = false;
     bool m_sending = false;
-    bool m_unloaded = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -470,12 +470,26 @@ private slots:
         QVERIFY(mod->gsSendList.contains(QStringLiteral("usr|emil|maria|") + kSent));
     }
 
-    void escapeClosesWithoutSending()
+    // Escape, Alt+F4 and the close box end the dialog without a send.
+    void closingWithoutSending_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Alt+F4") << "alt+f4";
+        QTest::newRow("close box") << "close";
+    }
+    void closingWithoutSending()
+    {
+        QFETCH(QString, how);
         open();
         d->cmdSelect[1]->click();
         mod->gsGroupMask = QStringLiteral("xooooooooooooooo");
-        QTest::keyClick(d->txtFind, Qt::Key_Escape);
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(d->txtFind, Qt::Key_Escape);
+        else if (how == QLatin1String("alt+f4"))
+            QTest::keyClick(d->lvSend, Qt::Key_F4, Qt::AltModifier);
+        else
+            QVERIFY(d->close());
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Rejected));
         QVERIFY(!mod->gbSendPending);
