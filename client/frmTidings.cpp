@@ -508,6 +508,11 @@ bool frmTidings::SendPending()
     const QString kind = m.gsMsgKind;
     const QStringList list = m.gsSendList;
     const qint16 count = m.giSendCount;
+    // Taken before any event can run: an activation while the list goes out (the window manager
+    // activates the window again) must find nothing left to send.
+    m.gsSendList.clear();
+    m.gbSendPending = false;
+    m.gsMsgKind.clear();
     const quint16 port = static_cast<quint16>(Text::Val(m.gsPort));
     QString failure;
     auto send = [this, port, &failure](const QString& text) {
@@ -529,9 +534,6 @@ bool frmTidings::SendPending()
         for (int i = 0; i < count && i < list.size(); ++i)
             send(list.at(i));
     }
-    m.gsSendList.clear();
-    m.gbSendPending = false;
-    m.gsMsgKind.clear();
     Pointer::normal();
     if (known && !failure.isEmpty()) {
         // Nothing is lost: the file stays in the message folder and Send tries the same list again.

@@ -19,7 +19,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QPushButton;
-class QUdpSocket;
+class LanTransport;
 
 class frmTidings : public QMainWindow {
     Q_OBJECT
@@ -90,7 +90,7 @@ public:
 
     void cmdExit_Click();
     void timFlash_Timer();
-    // Reads every datagram waiting on the socket.
+    // Handles, one at a time and in arrival order, every datagram the transport has received.
     void winSock_DataArrival();
     // One received datagram, as 8-bit text.
     void HandleDatagram(const QByteArray& bytes);
@@ -140,7 +140,7 @@ public:
 
     QLabel *imgAdmin = nullptr, *imgClient = nullptr;
     QTimer* timFlash = nullptr;
-    QUdpSocket* winSock = nullptr;
+    LanTransport* winSock = nullptr; // the program's transport (modTidings::transport)
     QSystemTrayIcon* trayIcon = nullptr; // the notification-area icon; null while removed
 
     // True when the desktop has a notification area; without one the window stays minimised instead of

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "datagram.h"
 #include "frmTidings.h"
+#include "lantransport.h"
 #include "messagestore.h"
 #include "modTidings.h"
 #include "remotemsgbox.h"
@@ -12,12 +13,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QNetworkDatagram>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUdpSocket>
 
 namespace {
 enum Column { ColStamp = 0, ColFile = 1, ColFrom = 2, ColTo = 3, ColGroup = 4 };
@@ -25,14 +24,13 @@ enum Column { ColStamp = 0, ColFile = 1, ColFrom = 2, ColTo = 3, ColGroup = 4 };
 
 void frmTidings::winSock_DataArrival()
 {
-    // A datagram handled while another is being presented is read by the loop already running.
+    // A datagram that arrives while another is being presented is taken by the loop already running.
     if (m_receiving)
         return;
     m_receiving = true;
-    while (winSock->hasPendingDatagrams()) {
-        const QNetworkDatagram d = winSock->receiveDatagram(Datagram::MaxBytes);
-        HandleDatagram(d.data());
-    }
+    QByteArray bytes;
+    while (winSock->takeDatagram(bytes))
+        HandleDatagram(bytes.left(Datagram::MaxBytes));
     m_receiving = false;
 }
 

@@ -2,6 +2,7 @@
 // Program-wide state and shared routines of the client. One object per running program; the windows
 // are given it, so that a test can build a fresh one.
 #include "clock.h"
+#include "lantransport.h"
 #include "msgbox.h"
 #include "platform.h"
 #include "recordfile.h"
@@ -40,6 +41,9 @@ public:
     bool gbSkipOwnControl = false;
     bool gbMsgNotSent = false;
     QString gsSockData, gsMsgTo, gsMsgFrom;
+    // The program's one LAN transport: the main window hears and broadcasts through it, and so will the
+    // console and the schedule editor.
+    LanTransport transport;
 
     // Presentation and editor state.
     qint16 giMsgIndex = 0;

@@ -800,6 +800,30 @@ private slots:
         QVERIFY(!mod->gbMsgNotSent);
     }
 
+    // The window manager may activate the main window while the list goes out (events run between the
+    // datagrams): the activation finds nothing left to send, and every datagram goes out once.
+    void activationWhileSendingSendsOnce()
+    {
+        mod->gsPort = QStringLiteral("47313");
+        open();
+        select(d->lvSend, {QStringLiteral("bert"), QStringLiteral("dora")});
+        d->cmdSend->click();
+        QVERIFY(mod->gbSendPending);
+        QStringList sent;
+        w->broadcastDatagram = [this, &sent](const QByteArray& bytes, quint16) {
+            if (!bytes.isEmpty()) {
+                sent << QString::fromLatin1(bytes);
+                w->Form_Activate();
+            }
+            return qint64(bytes.size());
+        };
+        QVERIFY(w->SendPending());
+        const QString t = QStringLiteral("|maria|") + kSent;
+        QCOMPARE(sent, (QStringList{"usr|bert" + t, "usr|dora" + t}));
+        QVERIFY(!mod->gbSendPending);
+        QVERIFY(MsgBox::Seam::shown().isEmpty());
+    }
+
     // A broadcast that fails is reported; the file stays, and Send broadcasts the same list again without
     // a second signature or file. Edited after the failure, the text goes through the dialog again.
     void failedBroadcast_data()
