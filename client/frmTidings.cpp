@@ -7,6 +7,7 @@
 #include "dialogs/frmTidingsSaveFile.h"
 #include "dialogs/frmTidingsSelColor.h"
 #include "identity.h"
+#include "lantransport.h"
 #include "messagestore.h"
 #include "modTidings.h"
 #include "pointer.h"
@@ -27,7 +28,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QNetworkDatagram>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -37,7 +37,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUdpSocket>
 
 namespace {
 // Client-area measures of the window, in twips.
@@ -84,11 +83,10 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     timFlash->setInterval(1000);
     connect(timFlash, &QTimer::timeout, this, &frmTidings::timFlash_Timer);
 
-    winSock = new QUdpSocket(this);
-    winSock->setObjectName(QStringLiteral("winSock"));
-    connect(winSock, &QUdpSocket::readyRead, this, &frmTidings::winSock_DataArrival);
+    winSock = &m.transport;
+    connect(winSock, &LanTransport::datagramsArrived, this, &frmTidings::winSock_DataArrival);
     broadcastDatagram = [this](const QByteArray& bytes, quint16 port) {
-        return winSock->writeDatagram(bytes, QHostAddress::Broadcast, port);
+        return winSock->broadcast(bytes, port);
     };
 
     connectEditor();
@@ -486,19 +484,19 @@ void frmTidings::PrepareMsgList()
 bool frmTidings::PrepareSocket(quint16 remotePort, QString* error)
 {
     const quint16 local = static_cast<quint16>(Text::Val(m.gsPort));
-    winSock->close();
     if (local == 0) {
+        winSock->close();
         if (error)
             *error = QStringLiteral("No UDP port is configured.");
         return false;
     }
-    if (!winSock->bind(QHostAddress::AnyIPv4, local, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    // Binding again lets go of the old binding first; datagrams received and not handled yet stay queued.
+    if (!winSock->bind(local)) {
         if (error)
             *error = QStringLiteral("UDP port %1 cannot be used: %2").arg(local).arg(winSock->errorString());
         qWarning().noquote() << QStringLiteral("Tidings cannot bind UDP port %1: %2").arg(local).arg(winSock->errorString());
         return false;
     }
-    winSock->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
     broadcastDatagram(QByteArray(), remotePort);
     return true;
 }
