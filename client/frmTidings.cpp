@@ -368,11 +368,7 @@ void frmTidings::placeForMode(bool admin)
 void frmTidings::StartupNotice(const QString& text)
 {
     Pointer::normal();
-    m.gMsgBox.Position = QStringLiteral("screen");
-    m.gMsgBox.Kind = 2;
-    m.gMsgBox.Text = text;
-    m.gMsgBox.Button1 = QStringLiteral("&OK");
-    m.ShowMsgBox();
+    m.tell(QStringLiteral("screen"), text);
 }
 
 frmTidings::LoadResult frmTidings::Form_Load()

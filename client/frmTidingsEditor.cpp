@@ -117,11 +117,7 @@ bool frmTidings::eventFilter(QObject* watched, QEvent* event)
 
 void frmTidings::ShowNotice(const QString& text)
 {
-    m.gMsgBox.Position = QStringLiteral("popup");
-    m.gMsgBox.Kind = 2;
-    m.gMsgBox.Text = text;
-    m.gMsgBox.Button1 = QStringLiteral("&OK");
-    m.ShowMsgBox();
+    m.tell(QStringLiteral("popup"), text);
 }
 
 void frmTidings::cmdNew_Click()
@@ -212,13 +208,11 @@ void frmTidings::cmdPrint_Click()
                             : QStringLiteral("There is no outgoing message to print..."));
         return;
     }
-    m.gMsgBox.Position = QStringLiteral("popup");
-    m.gMsgBox.Kind = 2;
-    m.gMsgBox.Text = incoming ? QStringLiteral("Print incoming message...") : QStringLiteral("Print outgoing message...");
-    m.gMsgBox.Button1 = QStringLiteral("&No");
-    m.gMsgBox.Button2 = QStringLiteral("&Yes");
-    m.gMsgBox.Result = 0;
-    if (m.ShowMsgBox() != 2)
+    // The print question shows a notice's icon over its No/Yes buttons.
+    if (!m.ask(QStringLiteral("popup"),
+               incoming ? QStringLiteral("Print incoming message...")
+                        : QStringLiteral("Print outgoing message..."),
+               2))
         return;
     QPrinter printer;
     printer.setCopyCount(1);

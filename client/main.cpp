@@ -1,5 +1,6 @@
 // Tidings: the office messaging client. It lives in the notification area and pops up the messages
 // that other PCs address to its user.
+#include "dialogs/frmTidingsMsgBox.h"
 #include "frmTidings.h"
 #include "modTidings.h"
 #include "singleinstance.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
 
     modTidings mod;
     mod.platform = Platform::system();
+    mod.msgBoxWindow = &frmTidingsMsgBox::Run;
     frmTidings window(mod);
     SingleInstance instance(mod.userSource(), mod.computerSource());
     bool secondCopy = false;

@@ -1,7 +1,6 @@
 #include "modTidings.h"
 
 #include "configentry.h"
-#include "dialogs/frmTidingsMsgBox.h"
 #include "grprec.h"
 #include "identity.h"
 #include "pointer.h"
@@ -123,8 +122,39 @@ int modTidings::ShowMsgBox()
         over = frmTidingsSystem;
     else if (gMsgBox.Position == QLatin1String("schedule"))
         over = frmTidingsSchedule;
-    frmTidingsMsgBox box(gMsgBox, over);
-    return box.run();
+    if (msgBoxWindow)
+        return msgBoxWindow(gMsgBox, over);
+    // Only a button answers: an earlier box's answer never counts for this one.
+    gMsgBox.Result = 0;
+    if (MsgBox::Seam::answering()) {
+        const QWidget* owner = MsgBox::ownerWindow(over);
+        MsgBox::Seam::answer(gMsgBox, QStringLiteral("Tidings"), owner ? owner->objectName() : QString(),
+                             MsgBox::programOnTop());
+    }
+    gMsgBox.clearFields();
+    return gMsgBox.Result;
+}
+
+bool modTidings::ask(const QString& position, const QString& text, qint16 kind)
+{
+    gMsgBox.Position = position;
+    gMsgBox.Kind = kind;
+    gMsgBox.Text = text;
+    gMsgBox.Button1 = QStringLiteral("&No");
+    gMsgBox.Button2 = QStringLiteral("&Yes");
+    gMsgBox.Button3.clear();
+    return ShowMsgBox() == 2;
+}
+
+void modTidings::tell(const QString& position, const QString& text, qint16 kind)
+{
+    gMsgBox.Position = position;
+    gMsgBox.Kind = kind;
+    gMsgBox.Text = text;
+    gMsgBox.Button1 = QStringLiteral("&OK");
+    gMsgBox.Button2.clear();
+    gMsgBox.Button3.clear();
+    ShowMsgBox();
 }
 
 void modTidings::ReportError(const QString& routine, int number, const QString& description)

@@ -63,6 +63,10 @@ public:
     qint64 glResult = 0;      // result of the last platform call; nothing depends on it
 
     MsgBoxRequest gMsgBox;
+    // Shows a request in the program's message-box window over a window (nullptr: the screen) and returns
+    // Result; main installs it. Without it no window is built: while the test seam answers, the seam
+    // records and answers the box, else the box closes at once without a button (Result 0).
+    std::function<int(MsgBoxRequest& request, QWidget* over)> msgBoxWindow;
 
     // Windows other windows reach through the program state.
     QPointer<QWidget> frmTidings, frmTidingsSystem, frmTidingsSchedule, frmTidingsOpenFile;
@@ -110,6 +114,10 @@ public:
 
     // Shows gMsgBox modally over the window its Position names and returns Result.
     int ShowMsgBox();
+    // A question with the buttons "&No" and "&Yes" (Kind 1, a question, unless given); true on "&Yes".
+    bool ask(const QString& position, const QString& text, qint16 kind = 1);
+    // A notice with the button "&OK" (Kind 2, a notice, unless given).
+    void tell(const QString& position, const QString& text, qint16 kind = 2);
     // The error report of the client: Kind 3 over the screen, "&OK".
     void ReportError(const QString& routine, int number, const QString& description);
     void ReportError(const QString& routine, const FileError& error);

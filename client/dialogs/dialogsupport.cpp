@@ -64,15 +64,4 @@ bool folderWritable(const QString& folder)
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tidings-XXXXXX")));
     return probe.open();
 }
-
-void notice(modTidings& mod, const QString& position, qint16 kind, const QString& text)
-{
-    mod.gMsgBox.Position = position;
-    mod.gMsgBox.Kind = kind;
-    mod.gMsgBox.Text = text;
-    mod.gMsgBox.Button1 = QStringLiteral("&OK");
-    mod.gMsgBox.Button2.clear();
-    mod.gMsgBox.Button3.clear();
-    mod.ShowMsgBox();
-}
 } // namespace DialogSupport

@@ -22,7 +22,4 @@ void listMessageFiles(QListWidget* list, const QString& folder, bool showHidden)
 bool folderExists(const QString& folder);
 // True when a file can be created in folder (tried, not guessed from the permission bits).
 bool folderWritable(const QString& folder);
-
-// Shows the system message box with one "&OK" button.
-void notice(modTidings& mod, const QString& position, qint16 kind, const QString& text);
 } // namespace DialogSupport

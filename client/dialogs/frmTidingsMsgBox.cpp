@@ -8,6 +8,12 @@ frmTidingsMsgBox::frmTidingsMsgBox(MsgBoxRequest& request, QWidget* over)
     setObjectName(QStringLiteral("frmTidingsMsgBox"));
 }
 
+int frmTidingsMsgBox::Run(MsgBoxRequest& request, QWidget* over)
+{
+    frmTidingsMsgBox box(request, over);
+    return box.run();
+}
+
 void frmTidingsMsgBox::placeWindow()
 {
     // The box belongs to the asking window only while that is shown.

@@ -9,6 +9,10 @@ public:
     // over: the window named by the request's Position (nullptr: the screen).
     frmTidingsMsgBox(MsgBoxRequest& request, QWidget* over);
 
+    // Shows the request modally over the window and returns Result: the program's message-box window,
+    // which main gives the program state.
+    static int Run(MsgBoxRequest& request, QWidget* over);
+
 protected:
     void placeWindow() override;
 };

@@ -106,8 +106,8 @@ bool frmTidingsOpenFile::Run(modTidings& mod, QWidget* owner)
     mod.gsMsgFile.clear();
     if (!DialogSupport::folderExists(mod.gsMsgPath)) {
         Pointer::normal();
-        DialogSupport::notice(mod, QStringLiteral("popup"), 3,
-                              QStringLiteral("The message folder cannot be found...\r\r") + mod.gsMsgPath);
+        mod.tell(QStringLiteral("popup"),
+                 QStringLiteral("The message folder cannot be found...\r\r") + mod.gsMsgPath, 3);
         return false;
     }
     frmTidingsOpenFile dialog(mod, owner);
@@ -225,8 +225,7 @@ void frmTidingsOpenFile::cmdOpen_Click()
         return;
     if (!QFileInfo(QDir(m.gsMsgPath).filePath(name)).isFile()) {
         // Deleted (or the folder lost) since it was listed: say so and stay open.
-        DialogSupport::notice(m, QStringLiteral("openfile"), 2,
-                              QStringLiteral("This file no longer exists...\r\r") + name);
+        m.tell(QStringLiteral("openfile"), QStringLiteral("This file no longer exists...\r\r") + name);
         RefreshFileList();
         if (!DialogSupport::folderExists(m.gsMsgPath))
             clearChoice();
@@ -245,24 +244,18 @@ void frmTidingsOpenFile::cmdDelete_Click()
     const QString name = ChosenName();
     if (name.isEmpty())
         return;
-    m.gMsgBox.Position = QStringLiteral("openfile");
-    m.gMsgBox.Kind = 1;
-    m.gMsgBox.Text = QStringLiteral("Delete this file...\r\r") + name;
-    m.gMsgBox.Button1 = QStringLiteral("&No");
-    m.gMsgBox.Button2 = QStringLiteral("&Yes");
-    m.gMsgBox.Button3.clear();
-    // A box closed without a button keeps the previous Result: start from none so that only "&Yes" deletes.
-    m.gMsgBox.Result = 0;
-    if (m.ShowMsgBox() != 2)
+    // Only "&Yes" deletes; a box closed without a button does not.
+    if (!m.ask(QStringLiteral("openfile"), QStringLiteral("Delete this file...\r\r") + name))
         return;
 
     QFile file(QDir(m.gsMsgPath).filePath(name));
     if (file.remove()) {
         HiddenFiles::setHidden(m.gsMsgPath, name, false); // keeps the folder's list of hidden names tidy
     } else if (file.exists()) {
-        DialogSupport::notice(m, QStringLiteral("openfile"), 3,
-                              QStringLiteral("This file could not be deleted...\r\r") + name +
-                                  QLatin1Char('\r') + file.errorString());
+        m.tell(QStringLiteral("openfile"),
+               QStringLiteral("This file could not be deleted...\r\r") + name + QLatin1Char('\r') +
+                   file.errorString(),
+               3);
     }
     RefreshFileList();
     clearChoice();

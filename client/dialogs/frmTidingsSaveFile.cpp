@@ -85,7 +85,7 @@ bool frmTidingsSaveFile::Run(modTidings& mod, QWidget* owner)
         problem = QStringLiteral("The message folder is read-only...\r\r");
     if (!problem.isEmpty()) {
         Pointer::normal();
-        DialogSupport::notice(mod, QStringLiteral("popup"), 3, problem + mod.gsMsgPath);
+        mod.tell(QStringLiteral("popup"), problem + mod.gsMsgPath, 3);
         return false;
     }
     frmTidingsSaveFile dialog(mod, owner);
@@ -164,18 +164,18 @@ void frmTidingsSaveFile::cmdSave_Click()
     const QString name = clean.isEmpty() ? QString() : WithExtension(clean);
     // The typed text stays in the box after each of these, so nothing is lost.
     if (name.isEmpty() || QFileInfo(QDir(m.gsMsgPath).filePath(name)).isDir()) {
-        DialogSupport::notice(m, QStringLiteral("openfile"), 2,
-                              QStringLiteral("This name cannot be used for a message file...\r\r") + typed);
+        m.tell(QStringLiteral("openfile"),
+               QStringLiteral("This name cannot be used for a message file...\r\r") + typed);
         return;
     }
     if (!DialogSupport::folderExists(m.gsMsgPath)) {
-        DialogSupport::notice(m, QStringLiteral("openfile"), 3,
-                              QStringLiteral("The message folder cannot be found...\r\r") + m.gsMsgPath);
+        m.tell(QStringLiteral("openfile"),
+               QStringLiteral("The message folder cannot be found...\r\r") + m.gsMsgPath, 3);
         return;
     }
     if (!DialogSupport::folderWritable(m.gsMsgPath)) {
-        DialogSupport::notice(m, QStringLiteral("openfile"), 3,
-                              QStringLiteral("The message folder is read-only...\r\r") + m.gsMsgPath);
+        m.tell(QStringLiteral("openfile"),
+               QStringLiteral("The message folder is read-only...\r\r") + m.gsMsgPath, 3);
         return;
     }
     txtFileName->setText(name);

@@ -381,13 +381,7 @@ void frmTidingsSndMsg::cmdSend_Click()
         return;
     if (!anySelected()) {
         // Nothing would be addressed: keep the message as it is and let the user choose.
-        m.gMsgBox.Position = QStringLiteral("popup");
-        m.gMsgBox.Kind = 2;
-        m.gMsgBox.Text = QStringLiteral("Select at least one recipient for the message.");
-        m.gMsgBox.Button1 = QStringLiteral("&OK");
-        m.gMsgBox.Button2.clear();
-        m.gMsgBox.Button3.clear();
-        m.ShowMsgBox();
+        m.tell(QStringLiteral("popup"), QStringLiteral("Select at least one recipient for the message."));
         lvSend_Click();
         txtFind->setFocus();
         return;

@@ -1,6 +1,10 @@
 #include "msgbox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
+
+#include <algorithm>
 
 void MsgBoxRequest::clearFields()
 {
@@ -39,6 +43,21 @@ void MsgBox::StandardWarning(QWidget* parent, const QString& title, const QStrin
     box.exec();
 }
 
+QWidget* MsgBox::ownerWindow(QWidget* over)
+{
+    QWidget* window = over ? over->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
+
+bool MsgBox::programOnTop(const QWidget* except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [except](const QWidget* w) {
+        return w != except && w->isVisible() && !w->isMinimized() &&
+               w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 namespace {
 struct SeamState {
     bool answering = false;
@@ -57,6 +76,14 @@ bool MsgBox::Seam::answering() { return seam().answering; }
 void MsgBox::Seam::setNextAnswer(int button) { seam().answers.append(button); }
 int MsgBox::Seam::takeAnswer() { return seam().answers.isEmpty() ? 0 : seam().answers.takeFirst(); }
 void MsgBox::Seam::record(const ShownMsgBox& box) { seam().shown.append(box); }
+int MsgBox::Seam::answer(MsgBoxRequest& request, const QString& title, const QString& owner, bool onTop)
+{
+    record({title, request.Position, request.Kind, request.Text, request.Button1, request.Button2,
+            request.Button3, owner, onTop});
+    const int button = takeAnswer();
+    request.Result = static_cast<qint16>(button >= 1 && button <= 3 ? button : 0);
+    return request.Result;
+}
 QList<ShownMsgBox> MsgBox::Seam::shown() { return seam().shown; }
 void MsgBox::Seam::clear()
 {

@@ -41,6 +41,12 @@ void FillErrorReport(MsgBoxRequest& box, qint16 kind, const QString& routine, in
 // not yet have their own window, such as the second-copy message).
 void StandardWarning(QWidget* parent, const QString& title, const QString& text);
 
+// The window a box asked over belongs to: the top-level window of over while that is shown (neither
+// hidden nor minimised); nullptr leaves the box to the screen.
+QWidget* ownerWindow(QWidget* over);
+// Whether a shown window of the program, other than except, stays on top (a box then stays on top too).
+bool programOnTop(const QWidget* except = nullptr);
+
 namespace Seam {
 // While answering is on, no box waits for a user: each is recorded and answered at once with the next
 // queued button number (none queued: Result 0, as when a box is closed without a button).
@@ -48,6 +54,9 @@ void setAnswering(bool on);
 bool answering();
 void setNextAnswer(int button);
 int takeAnswer(); // 0 when none is queued
+// Records the request as the box shows it (its title, the objectName of the window it belongs to, whether
+// it stays on top) and answers it: Result is the next queued button (1-3), else 0. Returns Result.
+int answer(MsgBoxRequest& request, const QString& title, const QString& owner, bool onTop);
 void record(const ShownMsgBox& box);
 QList<ShownMsgBox> shown();
 void clear();

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace {
 constexpr int kClientWidth = 3435;
 constexpr int kClientHeight = 1380;
@@ -33,16 +31,10 @@ QPixmap kindPicture(int kind)
     const int size = Twips::toPxX(kIconSize);
     return QApplication::style()->standardIcon(sp).pixmap(size, size);
 }
-
-QWidget* shownWindow(QWidget* owner)
-{
-    QWidget* window = owner ? owner->window() : nullptr;
-    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
-}
 } // namespace
 
 SystemMsgBoxWindow::SystemMsgBoxWindow(MsgBoxRequest& request, const QString& caption, QWidget* owner)
-    : QDialog(shownWindow(owner)), m_request(request)
+    : QDialog(MsgBox::ownerWindow(owner)), m_request(request)
 {
     // A child would be deleted with its owner: leave first, unanswered.
     if (parentWidget())
@@ -144,30 +136,17 @@ void SystemMsgBoxWindow::Form_Unload()
     hide();
 }
 
-bool SystemMsgBoxWindow::programOnTop() const
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [this](const QWidget* w) {
-        return w != this && w->isVisible() && !w->isMinimized() &&
-               w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-}
-
 int SystemMsgBoxWindow::run()
 {
     // Only a button answers: an earlier box's answer never counts for this one.
     m_request.Result = 0;
     // Before the placement: changing the flags resets the position.
-    setWindowFlag(Qt::WindowStaysOnTopHint, programOnTop());
+    setWindowFlag(Qt::WindowStaysOnTopHint, MsgBox::programOnTop(this));
     Form_Load();
     if (MsgBox::Seam::answering()) {
-        MsgBox::Seam::record({windowTitle(), m_request.Position, m_request.Kind, m_request.Text, m_request.Button1,
-                              m_request.Button2, m_request.Button3,
-                              parentWidget() ? parentWidget()->objectName() : QString(),
-                              windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
-        const int answer = MsgBox::Seam::takeAnswer();
-        if (answer >= 1 && answer <= 3)
-            m_request.Result = static_cast<qint16>(answer);
+        MsgBox::Seam::answer(m_request, windowTitle(),
+                             parentWidget() ? parentWidget()->objectName() : QString(),
+                             windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         Form_Unload();
         return m_request.Result;
     }

@@ -47,8 +47,5 @@ protected:
     MsgBoxRequest& m_request;
 
 private:
-    // Whether a shown window of the program, other than the box, stays on top.
-    bool programOnTop() const;
-
     bool m_unloaded = false;
 };

@@ -229,6 +229,70 @@ private slots:
         QCOMPARE(lastBox(), QStringLiteral("There is no message file to save..."));
     }
 
+    // Each box of the editor keeps its position, kind, text and buttons (the print question shows a
+    // notice's icon over its No/Yes buttons).
+    void editorBoxes_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("notSent");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList ok{"&OK", "", ""};
+        QTest::newRow("save, nothing written")
+            << "save"
+            << "out"
+            << "" << true << 2 << "There is no message file to save..." << ok;
+        QTest::newRow("print, no incoming message")
+            << "print"
+            << "in"
+            << "" << true << 2 << "There is no incoming message to print..." << ok;
+        QTest::newRow("print, no outgoing message")
+            << "print"
+            << "out"
+            << "" << true << 2 << "There is no outgoing message to print..." << ok;
+        QTest::newRow("print question")
+            << "print"
+            << "out"
+            << "Hello" << true << 2 << "Print outgoing message..." << QStringList{"&No", "&Yes", ""};
+        QTest::newRow("send, nothing written")
+            << "send"
+            << "out"
+            << "" << true << 2 << "There is no message text to send..." << ok;
+        QTest::newRow("send, sent already")
+            << "send"
+            << "out"
+            << "Hello" << false << 2 << "The current message has been already sent..." << ok;
+    }
+    void editorBoxes()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, focus);
+        QFETCH(QString, text);
+        QFETCH(bool, notSent);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(QStringList, buttons);
+        w->txtMsgOut->setPlainText(text);
+        mod->gbMsgNotSent = notSent;
+        mod->gsFocusBox = focus;
+        w->printDialog = [](QPrinter&) { return false; };
+        if (action == QLatin1String("save"))
+            w->cmdSave_Click();
+        else if (action == QLatin1String("print"))
+            w->cmdPrint_Click();
+        else
+            w->cmdSend_Click();
+        QCOMPARE(MsgBox::Seam::shown().size(), 1);
+        const ShownMsgBox box = MsgBox::Seam::shown().first();
+        QCOMPARE(box.position, QStringLiteral("popup"));
+        QCOMPARE(int(box.kind), kind);
+        QCOMPARE(box.text, message);
+        QCOMPARE((QStringList{box.button1, box.button2, box.button3}), buttons);
+    }
+
     void printRules()
     {
         mod->gsFocusBox = QStringLiteral("in");

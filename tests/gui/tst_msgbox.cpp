@@ -39,6 +39,8 @@ struct ProgramWindows {
         mod.frmTidingsSystem = &console;
         mod.frmTidingsSchedule = &schedule;
         mod.frmTidingsOpenFile = &openFile;
+        // The program's own box, as main installs it.
+        mod.msgBoxWindow = &frmTidingsMsgBox::Run;
     }
     QWidget* byName(const QString& name)
     {
@@ -219,36 +221,74 @@ private slots:
 
     // A box belongs to the window it is asked over and comes up in front of it, also when that window
     // (or any other window of the program) stays on top; a hidden owner leaves it to the screen.
+    // The seam records the same for the program's window as for a program state without one (the tests
+    // of the other windows).
     void ownerByPosition_data()
     {
+        QTest::addColumn<bool>("window"); // the program's box installed, as main does
         QTest::addColumn<QString>("position");
         QTest::addColumn<QString>("topmost"); // window given the stays-on-top hint
         QTest::addColumn<QString>("hidden");  // window left hidden
         QTest::addColumn<QString>("owner");
         QTest::addColumn<bool>("onTop");
-        QTest::newRow("popup over the topmost main window")
-            << "popup" << "frmTidings" << "" << "frmTidings" << true;
-        QTest::newRow("popup, main window not on top") << "popup" << "" << "" << "frmTidings" << false;
-        QTest::newRow("system") << "system" << "" << "" << "frmTidingsSystem" << false;
-        QTest::newRow("system while the main window is on top")
-            << "system" << "frmTidings" << "" << "frmTidingsSystem" << true;
-        QTest::newRow("schedule on top") << "schedule" << "frmTidingsSchedule" << ""
-                                         << "frmTidingsSchedule" << true;
-        QTest::newRow("openfile") << "openfile" << "" << "" << "frmTidingsOpenFile" << false;
-        QTest::newRow("screen under the topmost main window") << "screen" << "frmTidings" << "" << "" << true;
-        QTest::newRow("screen") << "screen" << "" << "" << "" << false;
-        QTest::newRow("popup, main window hidden") << "popup" << "" << "frmTidings" << "" << false;
-        QTest::newRow("screen, topmost main window hidden")
-            << "screen" << "frmTidings" << "frmTidings" << "" << false;
+        for (const bool window : {true, false}) {
+            const char* via = window ? "window: " : "seam only: ";
+            auto row = [via](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QLatin1String(via) + QLatin1String(name)));
+            };
+            row("popup over the topmost main window") << window << "popup"
+                                                      << "frmTidings"
+                                                      << ""
+                                                      << "frmTidings" << true;
+            row("popup, main window not on top") << window << "popup"
+                                                 << ""
+                                                 << ""
+                                                 << "frmTidings" << false;
+            row("system") << window << "system"
+                          << ""
+                          << ""
+                          << "frmTidingsSystem" << false;
+            row("system while the main window is on top") << window << "system"
+                                                          << "frmTidings"
+                                                          << ""
+                                                          << "frmTidingsSystem" << true;
+            row("schedule on top") << window << "schedule"
+                                   << "frmTidingsSchedule"
+                                   << ""
+                                   << "frmTidingsSchedule" << true;
+            row("openfile") << window << "openfile"
+                            << ""
+                            << ""
+                            << "frmTidingsOpenFile" << false;
+            row("screen under the topmost main window") << window << "screen"
+                                                        << "frmTidings"
+                                                        << ""
+                                                        << "" << true;
+            row("screen") << window << "screen"
+                          << ""
+                          << ""
+                          << "" << false;
+            row("popup, main window hidden") << window << "popup"
+                                             << ""
+                                             << "frmTidings"
+                                             << "" << false;
+            row("screen, topmost main window hidden") << window << "screen"
+                                                      << "frmTidings"
+                                                      << "frmTidings"
+                                                      << "" << false;
+        }
     }
     void ownerByPosition()
     {
+        QFETCH(bool, window);
         QFETCH(QString, position);
         QFETCH(QString, topmost);
         QFETCH(QString, hidden);
         QFETCH(QString, owner);
         QFETCH(bool, onTop);
         ProgramWindows w;
+        if (!window)
+            w.mod.msgBoxWindow = nullptr;
         if (!topmost.isEmpty())
             w.byName(topmost)->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         for (QWidget* window : {&w.main, &w.console, &w.schedule, &w.openFile})
@@ -264,9 +304,145 @@ private slots:
         MsgBox::Seam::setAnswering(false);
         QCOMPARE(MsgBox::Seam::shown().size(), 1);
         const ShownMsgBox box = MsgBox::Seam::shown().first();
+        QCOMPARE(box.title, QStringLiteral("Tidings"));
         QCOMPARE(box.position, position);
         QCOMPARE(box.owner, owner);
         QCOMPARE(box.onTop, onTop);
+        QCOMPARE(box.text, QStringLiteral("Update global configuration..."));
+        QCOMPARE(box.button2, QStringLiteral("&Yes"));
+        QVERIFY(w.mod.gMsgBox.Text.isEmpty());
+        QCOMPARE(int(w.mod.gMsgBox.Kind), 0);
+    }
+
+    // The program state builds no window: the one main installs gets the request and the window named
+    // by the position, and its answer is the result.
+    void windowGetsTheRequestAndTheWindow_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("over"); // objectName of the window given; empty: none
+        QTest::newRow("popup") << "popup"
+                               << "frmTidings";
+        QTest::newRow("system") << "system"
+                                << "frmTidingsSystem";
+        QTest::newRow("schedule") << "schedule"
+                                  << "frmTidingsSchedule";
+        QTest::newRow("openfile") << "openfile"
+                                  << "frmTidingsOpenFile";
+        QTest::newRow("screen") << "screen"
+                                << "";
+        QTest::newRow("unknown position") << "elsewhere"
+                                          << "";
+    }
+    void windowGetsTheRequestAndTheWindow()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, over);
+        ProgramWindows w; // hidden windows: the window decides what a hidden one means
+        int calls = 0;
+        const MsgBoxRequest* given = nullptr;
+        QString text;
+        QWidget* givenOver = &w.main;
+        w.mod.msgBoxWindow = [&](MsgBoxRequest& request, QWidget* window) {
+            ++calls;
+            given = &request;
+            text = request.Text;
+            givenOver = window;
+            request.Result = 3;
+            return 3;
+        };
+        MsgBox::Seam::setAnswering(true); // the installed window comes first
+        MsgBox::Seam::clear();
+        w.fillQuestion(position);
+        QCOMPARE(w.mod.ShowMsgBox(), 3);
+        MsgBox::Seam::setAnswering(false);
+        QCOMPARE(calls, 1);
+        QCOMPARE(given, &w.mod.gMsgBox);
+        QCOMPARE(text, QStringLiteral("Update global configuration..."));
+        QCOMPARE(givenOver, w.byName(over));
+        QVERIFY(MsgBox::Seam::shown().isEmpty());
+    }
+
+    // Without an installed window and without the seam nothing is shown and nothing waits: the box closes
+    // at once without a button.
+    void noWindowAndNoSeam()
+    {
+        ProgramWindows w;
+        w.mod.msgBoxWindow = nullptr;
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        MsgBox::Seam::setAnswering(false);
+        MsgBox::Seam::clear();
+        w.fillQuestion(QStringLiteral("popup"));
+        w.mod.gMsgBox.Result = 2; // an earlier box's "&Yes"
+        bool boxUp = false;
+        QTimer::singleShot(0, [&boxUp] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxUp = true;
+                box->close();
+            }
+        });
+        QCOMPARE(w.mod.ShowMsgBox(), 0);
+        QCOMPARE(int(w.mod.gMsgBox.Result), 0);
+        QVERIFY(w.mod.gMsgBox.Text.isEmpty());
+        QVERIFY(w.mod.gMsgBox.Button2.isEmpty());
+        QVERIFY(MsgBox::Seam::shown().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!boxUp);
+        QVERIFY(w.main.findChildren<QDialog*>().isEmpty());
+        QVERIFY(!w.mod.ask(QStringLiteral("popup"), QStringLiteral("Delete?")));
+    }
+
+    // Asking and telling: the buttons of a question or a notice, the kind unless the caller gives one,
+    // and "&Yes" (button 2) as the only yes.
+    void askAndTell_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<int>("kind"); // 0: the helper's own
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("shownKind");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("yes");
+        const QStringList noYes{"&No", "&Yes", ""}, ok{"&OK", "", ""};
+        QTest::newRow("question, yes") << true << 0 << 2 << 1 << noYes << true;
+        QTest::newRow("question, no") << true << 0 << 1 << 1 << noYes << false;
+        QTest::newRow("question closed without a button") << true << 0 << 0 << 1 << noYes << false;
+        QTest::newRow("question with a notice's icon") << true << 2 << 2 << 2 << noYes << true;
+        QTest::newRow("notice") << false << 0 << 1 << 2 << ok << false;
+        QTest::newRow("warning") << false << 3 << 1 << 3 << ok << false;
+    }
+    void askAndTell()
+    {
+        QFETCH(bool, question);
+        QFETCH(int, kind);
+        QFETCH(int, answer);
+        QFETCH(int, shownKind);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, yes);
+        ProgramWindows w;
+        w.mod.msgBoxWindow = nullptr;
+        MsgBox::Seam::setAnswering(true);
+        MsgBox::Seam::clear();
+        MsgBox::Seam::setNextAnswer(answer);
+        w.mod.gMsgBox.Button3 = QStringLiteral("stale");
+        w.mod.gMsgBox.Result = 2; // an earlier box's "&Yes"
+        const QString text = QStringLiteral("Print outgoing message...");
+        bool said = false;
+        if (question)
+            said = kind ? w.mod.ask(QStringLiteral("openfile"), text, static_cast<qint16>(kind))
+                        : w.mod.ask(QStringLiteral("openfile"), text);
+        else if (kind)
+            w.mod.tell(QStringLiteral("openfile"), text, static_cast<qint16>(kind));
+        else
+            w.mod.tell(QStringLiteral("openfile"), text);
+        MsgBox::Seam::setAnswering(false);
+        QCOMPARE(said, yes);
+        QCOMPARE(MsgBox::Seam::shown().size(), 1);
+        const ShownMsgBox box = MsgBox::Seam::shown().first();
+        QCOMPARE(box.position, QStringLiteral("openfile"));
+        QCOMPARE(int(box.kind), shownKind);
+        QCOMPARE(box.text, text);
+        QCOMPARE((QStringList{box.button1, box.button2, box.button3}), buttons);
+        QCOMPARE(int(w.mod.gMsgBox.Result), answer);
     }
 
     // The real box, not the seam: a child of its owner, on top like it, active.

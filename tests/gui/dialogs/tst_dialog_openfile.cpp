@@ -242,6 +242,7 @@ private slots:
         QCOMPARE(box.position, QStringLiteral("openfile"));
         QCOMPARE(box.text, QStringLiteral("This file no longer exists...\r\rAlpha.rtf"));
         QCOMPARE(box.button1, QStringLiteral("&OK"));
+        QCOMPARE(int(box.kind), 2);
         QVERIFY(dlg->isVisible());
         QVERIFY(m.gsMsgFile.isEmpty());
         QVERIFY(!listed(dlg->filMsgFile).contains(QStringLiteral("Alpha.rtf")));
@@ -319,6 +320,7 @@ private slots:
         QVERIFY2(report.text.startsWith(QStringLiteral("This file could not be deleted...\r\rbeta.rtf\r")),
                  qPrintable(report.text));
         QCOMPARE(report.position, QStringLiteral("openfile"));
+        QCOMPARE(int(report.kind), 3);
         QVERIFY(QFile::exists(folder->path(QStringLiteral("beta.rtf"))));
         QVERIFY(listed(dlg->filMsgFile).contains(QStringLiteral("beta.rtf")));
         QVERIFY(dlg->lblFileName->text().isEmpty());
@@ -357,6 +359,7 @@ private slots:
         QCOMPARE(MsgBox::Seam::shown().first().text,
                  QStringLiteral("The message folder cannot be found...\r\r") + m.gsMsgPath);
         QCOMPARE(MsgBox::Seam::shown().first().position, QStringLiteral("popup"));
+        QCOMPARE(int(MsgBox::Seam::shown().first().kind), 3);
     }
 };
 

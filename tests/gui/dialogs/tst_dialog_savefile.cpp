@@ -135,6 +135,7 @@ private slots:
         QCOMPARE(MsgBox::Seam::shown().first().text,
                  QStringLiteral("This name cannot be used for a message file...\r\r") + typed);
         QCOMPARE(MsgBox::Seam::shown().first().position, QStringLiteral("openfile"));
+        QCOMPARE(int(MsgBox::Seam::shown().first().kind), 2);
         // The dialog stays with the typed text.
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->txtFileName->text(), typed);
@@ -204,6 +205,7 @@ private slots:
         }
         QCOMPARE(MsgBox::Seam::shown().size(), 1);
         QCOMPARE(MsgBox::Seam::shown().first().text, text + m.gsMsgPath);
+        QCOMPARE(int(MsgBox::Seam::shown().first().kind), 3);
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->txtFileName->text(), QStringLiteral("Monday"));
         QVERIFY(m.gsMsgFile.isEmpty());
@@ -229,6 +231,7 @@ private slots:
         QVERIFY(m.gsMsgFile.isEmpty());
         QCOMPARE(MsgBox::Seam::shown().size(), 1);
         QCOMPARE(MsgBox::Seam::shown().first().text, text + m.gsMsgPath);
+        QCOMPARE(int(MsgBox::Seam::shown().first().kind), 3);
         QCOMPARE(MsgBox::Seam::shown().first().position, QStringLiteral("popup"));
     }
 

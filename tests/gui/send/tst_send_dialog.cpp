@@ -738,8 +738,12 @@ private slots:
         QCOMPARE(w->txtMsgOut->toPlainText(), QStringLiteral("Lunch at noon"));
         if (fault == QLatin1String("save"))
             QVERIFY(messageFiles().isEmpty());
-        if (fault == QLatin1String("unselected"))
+        if (fault == QLatin1String("unselected")) {
             QVERIFY(!d->cmdSend->isEnabled());
+            QCOMPARE(MsgBox::Seam::shown().first().position, QStringLiteral("popup"));
+            QCOMPARE(int(MsgBox::Seam::shown().first().kind), 2);
+            QCOMPARE(MsgBox::Seam::shown().first().button1, QStringLiteral("&OK"));
+        }
 
         // Put right, the next attempt sends and signs once.
         cleanup();
