@@ -91,13 +91,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
 
     connectEditor();
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
-    sendDialog = [this] {
-        frmTidingsSndMsg::Run(m, *this);
-        // Broadcast at once rather than wait for the window to be activated again: without a window
-        // manager, or with the focus elsewhere, that activation may never come.
-        if (m.gbSendPending)
-            SendPending();
-    };
+    sendDialog = [this] { return frmTidingsSndMsg::Run(m, outgoingMessage()); };
     saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
     colorDialog = [this] { return static_cast<qint32>(frmTidingsSelColor::Run(m, this, txtMsgOut, comFontSize)); };
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { frmTidingsAbout::Run(m, this); });

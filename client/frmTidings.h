@@ -1,6 +1,8 @@
 #pragma once
 // The client's main window: incoming messages for everybody, the outgoing-message editor in
 // administrator mode. It lives in the notification area; closing it only hides it.
+#include "send/outgoing.h"
+
 #include <QMainWindow>
 
 #include <QDateTime>
@@ -81,11 +83,15 @@ public:
     void txtMsgOut_Change();
     // Sets the selection's colour (0x00BBGGRR colour number) and shows it in the size box.
     void SetTextColor(qint32 colorNumber);
+    // The outgoing message as the send dialog is given it: its document and the routines below.
+    OutgoingMessage outgoingMessage();
+    // The status line under the outgoing message ("" clears it).
+    void setPopUpMsg(const QString& text);
     // Windows the editor opens; empty until they are built, and replaceable in tests.
     std::function<bool()> openFileDialog;       // sets gsMsgFile, true when a name came back
     std::function<bool()> saveFileDialog;       // the same for saving
     std::function<qint32()> colorDialog;        // the chosen colour number, -1 when cancelled
-    std::function<void()> sendDialog;           // the modal send dialog
+    std::function<OutgoingSend()> sendDialog;   // the modal send dialog: what it built
     std::function<bool(class QPrinter&)> printDialog; // true when printing was confirmed
 
     void cmdExit_Click();

@@ -4,6 +4,7 @@
 #include "identity.h"
 #include "modTidings.h"
 #include "rtfcodec.h"
+#include "windowutils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -382,6 +383,24 @@ void frmTidings::SetTextColor(qint32 colorNumber)
     txtMsgOut->setFocus();
 }
 
+OutgoingMessage frmTidings::outgoingMessage()
+{
+    OutgoingMessage message;
+    message.window = this;
+    message.document = txtMsgOut->document();
+    message.lockDrawing = [this](bool suspend) {
+        WindowUtils::LockUpdate(txtMsgOut, suspend ? WindowUtils::True : WindowUtils::False);
+    };
+    message.caretToEnd = [this] { txtMsgOut->moveCursor(QTextCursor::End); };
+    message.setStatus = [this](const QString& text) { setPopUpMsg(text); };
+    return message;
+}
+
+void frmTidings::setPopUpMsg(const QString& text)
+{
+    lblPopUpMsg->setText(text);
+}
+
 void frmTidings::cmdColor_Click()
 {
     if (!colorDialog)
@@ -404,8 +423,10 @@ void frmTidings::cmdSend_Click()
         m.gbSendPending = true;
         SendPending();
     } else if (m.gbMsgNotSent) {
-        if (sendDialog)
-            sendDialog();
+        // Broadcast at once rather than wait for the window to be activated again: without a window
+        // manager, or with the focus elsewhere, that activation may never come.
+        if (sendDialog && sendDialog().pending)
+            SendPending();
     } else {
         ShowNotice(QStringLiteral("The current message has been already sent..."));
         txtMsgOut->setFocus();

@@ -1,7 +1,6 @@
 #include "frmTidingsSndMsg.h"
 
 #include "directorylists.h"
-#include "frmTidings.h"
 #include "hiddenfiles.h"
 #include "messagestore.h"
 #include "modTidings.h"
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -57,8 +55,8 @@ void waitMs(int ms)
 }
 } // namespace
 
-frmTidingsSndMsg::frmTidingsSndMsg(modTidings& mod, frmTidings& mainForm)
-    : PositionedDialog(&mainForm), m(mod), m_main(mainForm)
+frmTidingsSndMsg::frmTidingsSndMsg(modTidings& mod, const OutgoingMessage& message)
+    : PositionedDialog(message.window), m(mod), m_message(message)
 {
     setObjectName(QStringLiteral("frmTidingsSndMsg"));
     setWindowTitle(QStringLiteral("Send Message"));
@@ -78,11 +76,11 @@ frmTidingsSndMsg::frmTidingsSndMsg(modTidings& mod, frmTidings& mainForm)
 
 frmTidingsSndMsg::~frmTidingsSndMsg() = default;
 
-bool frmTidingsSndMsg::Run(modTidings& mod, frmTidings& mainForm)
+OutgoingSend frmTidingsSndMsg::Run(modTidings& mod, const OutgoingMessage& message)
 {
-    frmTidingsSndMsg dialog(mod, mainForm);
+    frmTidingsSndMsg dialog(mod, message);
     dialog.exec();
-    return mod.gbSendPending;
+    return dialog.sent();
 }
 
 void frmTidingsSndMsg::buildControls()
@@ -166,7 +164,7 @@ void frmTidingsSndMsg::buildControls()
 void frmTidingsSndMsg::Form_Load()
 {
     Pointer::hourglass();
-    WindowUtils::CenterForm(this, QStringLiteral("Form"), &m_main);
+    WindowUtils::CenterForm(this, QStringLiteral("Form"), m_message.window);
     cmdSelect[0]->setEnabled(false);
     optSndType[1]->setText(m.gsProfileType == QLatin1String("computer") ? QStringLiteral("&Computer")
                                                                         : QStringLiteral("&Login"));
@@ -364,15 +362,19 @@ void frmTidingsSndMsg::cmdCancel_Click()
 
 // ---- sending ----------------------------------------------------------------------------------------
 
+void frmTidingsSndMsg::caretToEnd()
+{
+    if (m_message.caretToEnd)
+        m_message.caretToEnd();
+}
+
 void frmTidingsSndMsg::removeTail(int from)
 {
-    QTextCursor c(m_main.txtMsgOut->document());
+    QTextCursor c(m_message.document);
     c.setPosition(from);
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    QTextCursor end = m_main.txtMsgOut->textCursor();
-    end.movePosition(QTextCursor::End);
-    m_main.txtMsgOut->setTextCursor(end);
+    caretToEnd();
 }
 
 void frmTidingsSndMsg::cmdSend_Click()
@@ -390,8 +392,8 @@ void frmTidingsSndMsg::cmdSend_Click()
     m.gsMsgKind = optSndType[1]->isChecked() ? QStringLiteral("usr") : QStringLiteral("grp");
     m_sending = true;
     Pointer::hourglass();
-    if (m_main.lblPopUpMsg)
-        m_main.lblPopUpMsg->clear();
+    if (m_message.setStatus)
+        m_message.setStatus(QString());
     const QDateTime when = m.clock->now();
 
     // The file name first: a folder that cannot take the file leaves the message untouched.
@@ -413,9 +415,9 @@ void frmTidingsSndMsg::cmdSend_Click()
     const QString path = QDir(m.gsMsgPath).filePath(name);
 
     // The signature line, at the end of the message in 10-point black regular type.
-    QTextEdit* out = m_main.txtMsgOut;
-    WindowUtils::LockUpdate(out, WindowUtils::True);
-    QTextCursor c(out->document());
+    if (m_message.lockDrawing)
+        m_message.lockDrawing(true);
+    QTextCursor c(m_message.document);
     c.movePosition(QTextCursor::End);
     const int start = c.position();
     c.insertBlock();
@@ -429,12 +431,12 @@ void frmTidingsSndMsg::cmdSend_Click()
     plain.setFontItalic(false);
     plain.setFontUnderline(false);
     c.mergeCharFormat(plain);
-    c.movePosition(QTextCursor::End);
-    out->setTextCursor(c);
-    WindowUtils::LockUpdate(out, WindowUtils::False);
+    caretToEnd();
+    if (m_message.lockDrawing)
+        m_message.lockDrawing(false);
 
     QString why;
-    if (!saveMessage || !saveMessage(path, out->document(), &why)) {
+    if (!saveMessage || !saveMessage(path, m_message.document, &why)) {
         // Take the signature off again, so that the next attempt signs once, and drop the empty file.
         removeTail(start);
         QFile::remove(path);
@@ -466,6 +468,7 @@ void frmTidingsSndMsg::cmdSend_Click()
 void frmTidingsSndMsg::BuildSendList()
 {
     m.gbSendPending = false;
+    m_sent = {};
     QList<SendList::Candidate> items;
     for (int i = 0; i < lvSend->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvSend->topLevelItem(i);
@@ -477,12 +480,14 @@ void frmTidingsSndMsg::BuildSendList()
         m.giSendCount = b.count;
         m.gbSendPending = b.pending;
         m_recipientChosen = b.pending;
+        m_sent = {m.gsMsgKind, b.entries, b.count, b.pending};
     } else if (m.gsMsgKind == QLatin1String("grp")) {
         const SendList::Built b = SendList::ForGroups(items, m.gsUserId, m.gsMsgFile);
         m.gsSendList = b.entries;
         m.gsGroupMask = b.mask;
         m.gbSendPending = b.pending;
         m_recipientChosen = b.pending;
+        m_sent = {m.gsMsgKind, b.entries, static_cast<qint16>(b.entries.size()), b.pending};
     }
     letEventsRun();
 }

@@ -1,22 +1,23 @@
 #pragma once
 // The "Send Message" dialog: the administrator picks groups or single users (or computers) for the
 // message composed in the main window. Send signs the message with a "From:" line, saves it as a hidden
-// file in the shared Messages folder and leaves the datagram texts in the program state; the dialog
-// itself never broadcasts anything.
+// file in the shared Messages folder and hands back the datagram texts; the dialog itself never
+// broadcasts anything.
 //
 // Use from the main window:
-//     if (frmTidingsSndMsg::Run(mod, *this)) ... // a send is pending
-// Run shows the dialog modally over the main window and returns mod.gbSendPending. When it is true,
-// mod.gsMsgKind ("usr" or "grp"), mod.gsSendList and, for a user send, mod.giSendCount name what the
-// main window's activation must broadcast; the message file is already on disk. Escape, the close box
-// and a failed save leave gbSendPending false, and the text in txtMsgOut is never lost.
+//     if (frmTidingsSndMsg::Run(mod, outgoingMessage()).pending) ... // a send is pending
+// The dialog is given the message (its document and the window's routines it calls) and hands back what
+// it built as one value. It also leaves the same in the program state, as the main window's activation
+// reads it: mod.gsMsgKind ("usr" or "grp"), mod.gsSendList, for a user send mod.giSendCount, and
+// mod.gbSendPending. The message file is already on disk. Escape, Alt+F4, the close box and a failed save
+// build nothing, and the composed text is never lost.
+#include "outgoing.h"
 #include "positioneddialog.h"
 
 #include <QDateTime>
 
 #include <functional>
 
-class frmTidings;
 class modTidings;
 class QLineEdit;
 class QPushButton;
@@ -29,10 +30,13 @@ class frmTidingsSndMsg : public PositionedDialog
     Q_OBJECT
 public:
     // Builds the dialog and runs Form_Load (the list is filled for the user's default send type).
-    frmTidingsSndMsg(modTidings& mod, frmTidings& main);
+    frmTidingsSndMsg(modTidings& mod, const OutgoingMessage& message);
     ~frmTidingsSndMsg() override;
 
-    static bool Run(modTidings& mod, frmTidings& main);
+    // Shows the dialog modally over the message's window and returns what it built.
+    static OutgoingSend Run(modTidings& mod, const OutgoingMessage& message);
+    // What Send built; nothing (pending false) until a send has succeeded.
+    const OutgoingSend& sent() const { return m_sent; }
 
     // Number of attempts to make a saved message file hidden.
     static constexpr int HideAttempts = 12;
@@ -92,11 +96,13 @@ private:
     bool anySelected() const;
     // Puts the items in the order of the sort column, ignoring case.
     void sortList();
-    // Removes text from position `from` to the end of txtMsgOut (an appended signature line).
+    // Removes text from position `from` to the end of the message (an appended signature line).
     void removeTail(int from);
+    void caretToEnd();
 
     modTidings& m;
-    frmTidings& m_main;
+    OutgoingMessage m_message;
+    OutgoingSend m_sent;
     bool SelectingAll = false;
     bool m_recipientChosen = false;
     bool m_finding = false;

@@ -209,7 +209,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, opened);
         bool dialog = false;
-        w->sendDialog = [&dialog] { dialog = true; };
+        w->sendDialog = [&dialog] {
+            dialog = true;
+            return OutgoingSend();
+        };
         w->txtMsgOut->setPlainText(text);
         mod->gbMsgNotSent = notSent;
         w->cmdSend->click();

@@ -148,7 +148,10 @@ private slots:
         QCOMPARE(w->lblPopUpMsg->text(), label);
         QVERIFY(formatAt(3).fontWeight() > QFont::Normal); // the defaults did apply
         bool dialog = false;
-        w->sendDialog = [&dialog] { dialog = true; };
+        w->sendDialog = [&dialog] {
+            dialog = true;
+            return OutgoingSend();
+        };
         w->cmdSend_Click();
         QCOMPARE(dialog, notSent);
         if (!notSent)

@@ -106,7 +106,7 @@ class TestSendDialog : public QObject
     void open()
     {
         d.reset();
-        d = std::make_unique<frmTidingsSndMsg>(*mod, *w);
+        d = std::make_unique<frmTidingsSndMsg>(*mod, w->outgoingMessage());
         mod->clock = std::make_shared<MockClock>(QDateTime(QDate(2026, 7, 4), QTime(9, 29, 5)));
         d->pause = [this](int ms) { pauses << ms; };
         d->show();
@@ -575,7 +575,9 @@ private slots:
             select(dialog->lvSend, {QStringLiteral("greta")});
             dialog->cmdSend->click();
         });
-        QVERIFY(frmTidingsSndMsg::Run(*mod, *w));
+        const OutgoingSend sent = frmTidingsSndMsg::Run(*mod, w->outgoingMessage());
+        QVERIFY(sent.pending);
+        QCOMPARE(sent.list.at(7), QStringLiteral("usr|greta|maria|") + kSent);
         QCOMPARE(mod->gsSendList.at(7), QStringLiteral("usr|greta|maria|") + kSent);
         QVERIFY(w->findChildren<frmTidingsSndMsg*>().isEmpty());
         mod->gbSendPending = false;
@@ -584,7 +586,73 @@ private slots:
             QVERIFY(dialog);
             dialog->reject();
         });
-        QVERIFY(!frmTidingsSndMsg::Run(*mod, *w));
+        QVERIFY(!frmTidingsSndMsg::Run(*mod, w->outgoingMessage()).pending);
+    }
+
+    // Given only a document and the window's routines, the dialog signs and saves the document, calls
+    // the routines, and hands back what it built; the program state holds the same.
+    void handsBackWhatItBuilt_data()
+    {
+        QTest::addColumn<QString>("sndType");
+        QTest::addColumn<QStringList>("chosen"); // empty: the dialog is closed with Escape
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<int>("count");
+        const QString t = QStringLiteral("|maria|") + kSent;
+        QTest::newRow("users") << "u" << QStringList{"bert", "ida"} << "usr"
+                               << QStringList{"", "", "usr|bert" + t, "", "", "", "", "", "", "usr|ida" + t}
+                               << 10;
+        QTest::newRow("groups") << "g" << QStringList{"Sales", "All Users"} << "grp"
+                                << QStringList{"grp|xoooxooooooooooo" + t} << 1;
+        QTest::newRow("closed without a send") << "u" << QStringList{} << "" << QStringList{} << 0;
+    }
+    void handsBackWhatItBuilt()
+    {
+        QFETCH(QString, sndType);
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, list);
+        QFETCH(int, count);
+        w.reset(); // no main window at all
+        mod->gsUserSndType = sndType;
+        mod->clock = std::make_shared<MockClock>(QDateTime(QDate(2026, 7, 4), QTime(9, 29, 5)));
+        QTextDocument doc(QStringLiteral("Lunch at noon"));
+        QStringList calls;
+        OutgoingMessage message;
+        message.document = &doc;
+        message.lockDrawing = [&calls](bool suspend) { calls << (suspend ? "lock" : "unlock"); };
+        message.caretToEnd = [&calls] { calls << "caret"; };
+        message.setStatus = [&calls](const QString& text) { calls << "status:" + text; };
+        frmTidingsSndMsg dialog(*mod, message);
+        dialog.pause = [](int) {};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (chosen.isEmpty()) {
+            QTest::keyClick(dialog.txtFind, Qt::Key_Escape);
+        } else {
+            select(dialog.lvSend, chosen);
+            dialog.cmdSend->click();
+        }
+        QVERIFY(!dialog.isVisible());
+        const OutgoingSend sent = dialog.sent();
+        QCOMPARE(sent.kind, kind);
+        QCOMPARE(sent.list, list);
+        QCOMPARE(int(sent.count), count);
+        QCOMPARE(sent.pending, !chosen.isEmpty());
+        if (chosen.isEmpty()) {
+            QVERIFY(calls.isEmpty());
+            QCOMPARE(doc.toPlainText(), QStringLiteral("Lunch at noon"));
+            QVERIFY(!mod->gbSendPending);
+            return;
+        }
+        QCOMPARE(calls, (QStringList{"status:", "lock", "caret", "unlock"}));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Lunch at noon\n") + kSignature);
+        QCOMPARE(messageFiles(), QStringList{kSent});
+        QCOMPARE(mod->gsMsgKind, sent.kind);
+        QCOMPARE(mod->gsSendList, sent.list);
+        QCOMPARE(mod->gbSendPending, sent.pending);
+        if (kind == QLatin1String("usr"))
+            QCOMPARE(mod->giSendCount, sent.count);
     }
 
     void savedFileIsSignedAndHidden()
@@ -867,7 +935,10 @@ private slots:
         QVERIFY(sent.isEmpty());
 
         int dialogs = 0;
-        w->sendDialog = [&dialogs] { ++dialogs; };
+        w->sendDialog = [&dialogs] {
+            ++dialogs;
+            return OutgoingSend();
+        };
         fail = false;
         if (editedAfter) {
             w->txtMsgOut->moveCursor(QTextCursor::End);
