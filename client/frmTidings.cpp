@@ -1,6 +1,7 @@
 #include "frmTidings.h"
 
 #include "codepage.h"
+#include "colornumber.h"
 #include "configentry.h"
 #include "dialogs/frmTidingsAbout.h"
 #include "dialogs/frmTidingsOpenFile.h"
@@ -93,7 +94,10 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
     sendDialog = [this] { return frmTidingsSndMsg::Run(m, outgoingMessage()); };
     saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
-    colorDialog = [this] { return static_cast<qint32>(frmTidingsSelColor::Run(m, this, txtMsgOut, comFontSize)); };
+    colorDialog = [this] {
+        return static_cast<qint32>(
+            frmTidingsSelColor::Run(m, this, [this](qint32 number) { SetTextColor(number); }));
+    };
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { frmTidingsAbout::Run(m, this); });
     mnuHelpAbout->setEnabled(true);
     placeForMode(true);
@@ -649,14 +653,9 @@ void frmTidings::SetUsrDefaults()
         cmdItalic->setChecked(true);
     }
     m.glUserColor = static_cast<qint32>(Text::Val(m.gsUserColor));
-    // Colour numbers are stored as 0x00BBGGRR.
-    const quint32 c = static_cast<quint32>(m.glUserColor);
-    const QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    const QColor color = ColorNumber::toColor(m.glUserColor);
     fmt.setForeground(color);
-    QPalette p = comFontSize->palette();
-    p.setColor(QPalette::Text, color);
-    p.setColor(QPalette::ButtonText, color);
-    comFontSize->setPalette(p);
+    showTextColor(color);
     mergeOutFormat(fmt);
     updateFormatMarks();
 }

@@ -90,7 +90,7 @@ public:
     // Windows the editor opens; empty until they are built, and replaceable in tests.
     std::function<bool()> openFileDialog;       // sets gsMsgFile, true when a name came back
     std::function<bool()> saveFileDialog;       // the same for saving
-    std::function<qint32()> colorDialog;        // the chosen colour number, -1 when cancelled
+    std::function<qint32()> colorDialog;        // applies colours itself; the last one's number, or -1
     std::function<OutgoingSend()> sendDialog;   // the modal send dialog: what it built
     std::function<bool(class QPrinter&)> printDialog; // true when printing was confirmed
 
@@ -181,6 +181,8 @@ private:
     void updateFormatMarks();
     // Shows a size in the size box, also one that is not among its items.
     void showFontSize(const QString& size);
+    // Shows the text colour in the size box.
+    void showTextColor(const QColor& color);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowNotice(const QString& text);
     void placeForMode(bool admin);

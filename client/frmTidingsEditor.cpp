@@ -1,5 +1,6 @@
 // The outgoing-message editor of the main window in administrator mode: formatting, clipboard, the
 // new/sent state, printing, and handing the text to the send, open and save dialogs.
+#include "colornumber.h"
 #include "frmTidings.h"
 #include "identity.h"
 #include "modTidings.h"
@@ -369,17 +370,21 @@ void frmTidings::comFontSize_Click()
     CheckFontMenu();
 }
 
-void frmTidings::SetTextColor(qint32 colorNumber)
+void frmTidings::showTextColor(const QColor& color)
 {
-    const quint32 c = static_cast<quint32>(colorNumber);
-    const QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    QTextCharFormat f;
-    f.setForeground(color);
-    mergeOutFormat(f);
     QPalette p = comFontSize->palette();
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::ButtonText, color);
     comFontSize->setPalette(p);
+}
+
+void frmTidings::SetTextColor(qint32 colorNumber)
+{
+    const QColor color = ColorNumber::toColor(colorNumber);
+    QTextCharFormat f;
+    f.setForeground(color);
+    mergeOutFormat(f);
+    showTextColor(color);
     txtMsgOut->setFocus();
 }
 
@@ -403,11 +408,9 @@ void frmTidings::setPopUpMsg(const QString& text)
 
 void frmTidings::cmdColor_Click()
 {
-    if (!colorDialog)
-        return;
-    const qint32 chosen = colorDialog();
-    if (chosen >= 0)
-        SetTextColor(chosen);
+    // The palette gives each colour to the text itself, through SetTextColor.
+    if (colorDialog)
+        colorDialog();
 }
 
 void frmTidings::cmdSend_Click()

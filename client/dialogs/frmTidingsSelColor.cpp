@@ -1,20 +1,17 @@
 #include "frmTidingsSelColor.h"
 
+#include "colornumber.h"
 #include "dialogsupport.h"
 #include "modTidings.h"
 #include "pointer.h"
 #include "twips.h"
 #include "windowutils.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTextEdit>
 
 namespace
 {
@@ -34,8 +31,7 @@ constexpr int kButtonTop = 945, kButtonWidth = 870, kButtonHeight = 345;
 constexpr int kClientWidth = 3855, kClientHeight = 1410;
 } // namespace
 
-frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, std::function<void(const QColor&)> apply,
-                                       QWidget* parent)
+frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, Apply apply, QWidget* parent)
     : PositionedDialog(parent), m(mod), m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("frmTidingsSelColor"));
@@ -95,32 +91,7 @@ QColor frmTidingsSelColor::PaletteColor(int index)
     return QColor(kPalette[index].r, kPalette[index].g, kPalette[index].b);
 }
 
-qint32 frmTidingsSelColor::ColorNumber(const QColor& color)
-{
-    return qint32(color.red()) | (qint32(color.green()) << 8) | (qint32(color.blue()) << 16);
-}
-
-void frmTidingsSelColor::ApplyColor(QTextEdit* txtMsgOut, QComboBox* comFontSize, const QColor& color)
-{
-    if (comFontSize) {
-        QPalette pal = comFontSize->palette();
-        pal.setColor(QPalette::Text, color);
-        pal.setColor(QPalette::ButtonText, color);
-        comFontSize->setPalette(pal);
-        if (QLineEdit* edit = comFontSize->lineEdit())
-            edit->setPalette(pal);
-    }
-    if (txtMsgOut)
-        txtMsgOut->setTextColor(color);
-}
-
-int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, QTextEdit* txtMsgOut, QComboBox* comFontSize)
-{
-    return Run(mod, owner,
-               [txtMsgOut, comFontSize](const QColor& c) { ApplyColor(txtMsgOut, comFontSize, c); });
-}
-
-int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, std::function<void(const QColor&)> apply)
+int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, Apply apply)
 {
     frmTidingsSelColor dialog(mod, std::move(apply), owner);
     dialog.Form_Load();
@@ -140,10 +111,9 @@ void frmTidingsSelColor::Form_Load()
 
 void frmTidingsSelColor::applyIndex(int index)
 {
-    const QColor color = PaletteColor(index);
+    m_applied = ColorNumber::fromColor(PaletteColor(index));
     if (m_apply)
-        m_apply(color);
-    m_applied = ColorNumber(color);
+        m_apply(m_applied);
 }
 
 void frmTidingsSelColor::lblColor_Click(int index)

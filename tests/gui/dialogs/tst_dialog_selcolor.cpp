@@ -1,6 +1,8 @@
 // "Text Color": the eight colours, the marker, and the colour the editor's selection and the font-size
-// box are left with for each way of closing.
+// box are left with for each way of closing, applied once each time through the editor's routine.
+#include "colornumber.h"
 #include "dialogs/frmTidingsSelColor.h"
+#include "frmTidings.h"
 #include "modTidings.h"
 #include "twips.h"
 
@@ -18,8 +20,9 @@ class TestSelColorDialog : public QObject
     Q_OBJECT
 
     modTidings mod;
-    std::unique_ptr<QTextEdit> txtMsgOut;
-    std::unique_ptr<QComboBox> comFontSize;
+    std::unique_ptr<frmTidings> w; // the editor whose routine the palette calls
+    QTextEdit* txtMsgOut = nullptr;
+    QComboBox* comFontSize = nullptr;
     std::unique_ptr<frmTidingsSelColor> dlg;
     QColor helloColor; // the colour of the unselected word before the dialog
 
@@ -40,21 +43,18 @@ class TestSelColorDialog : public QObject
 private slots:
     void init()
     {
-        txtMsgOut = std::make_unique<QTextEdit>();
+        w = std::make_unique<frmTidings>(mod);
+        txtMsgOut = w->txtMsgOut;
+        comFontSize = w->comFontSize;
         txtMsgOut->setPlainText(QStringLiteral("Hello world"));
         QTextCursor c = txtMsgOut->textCursor();
         c.setPosition(6);
         c.setPosition(11, QTextCursor::KeepAnchor);
         txtMsgOut->setTextCursor(c);
-        comFontSize = std::make_unique<QComboBox>();
-        comFontSize->addItems({"10", "12", "14", "18", "24"});
         // Something other than every palette colour, so that each application shows.
-        txtMsgOut->setTextColor(QColor(1, 2, 3));
-        frmTidingsSelColor::ApplyColor(nullptr, comFontSize.get(), QColor(1, 2, 3));
+        w->SetTextColor(ColorNumber::fromColor(QColor(1, 2, 3)));
         helloColor = otherTextColor();
-        dlg = std::make_unique<frmTidingsSelColor>(mod, [this](const QColor& color) {
-            frmTidingsSelColor::ApplyColor(txtMsgOut.get(), comFontSize.get(), color);
-        });
+        dlg = std::make_unique<frmTidingsSelColor>(mod, [this](qint32 number) { w->SetTextColor(number); });
         dlg->Form_Load();
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
@@ -62,6 +62,7 @@ private slots:
     void cleanup()
     {
         dlg.reset();
+        w.reset();
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -85,7 +86,8 @@ private slots:
         QFETCH(QColor, color);
         QFETCH(int, number);
         QCOMPARE(frmTidingsSelColor::PaletteColor(index), color);
-        QCOMPARE(frmTidingsSelColor::ColorNumber(color), number);
+        QCOMPARE(ColorNumber::fromColor(color), number);
+        QCOMPARE(ColorNumber::toColor(number), color);
         QLabel* swatch = dlg->lblColor[index];
         QCOMPARE(swatch->objectName(), QStringLiteral("lblColor%1").arg(index));
         QCOMPARE(swatch->parentWidget(), dlg->fraColor);
@@ -181,8 +183,44 @@ private slots:
             QTest::mouseClick(pick->lblColor[3], Qt::LeftButton);
             pick->cmdCancel->click();
         });
-        QCOMPARE(frmTidingsSelColor::Run(mod, nullptr, txtMsgOut.get(), comFontSize.get()), 33023);
+        QCOMPARE(frmTidingsSelColor::Run(mod, nullptr, [this](qint32 number) { w->SetTextColor(number); }),
+                 33023);
         QCOMPARE(selectionColor(), QColor(255, 128, 0));
+    }
+
+    // The editor's colour button: every colour the palette gives is applied once (one step to undo),
+    // never a second time when the palette closes.
+    void appliedOnce_data()
+    {
+        QTest::addColumn<int>("click"); // swatch clicked first (-1: none)
+        QTest::addColumn<bool>("ok");   // OK, else Cancel
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("OK without a click: black") << -1 << true << 1 << QColor(0, 0, 0);
+        QTest::newRow("orange, Cancel") << 3 << false << 1 << QColor(255, 128, 0);
+        QTest::newRow("Cancel without a click") << -1 << false << 0 << QColor(1, 2, 3);
+    }
+    void appliedOnce()
+    {
+        QFETCH(int, click);
+        QFETCH(bool, ok);
+        QFETCH(int, steps);
+        QFETCH(QColor, expected);
+        dlg.reset();
+        const int before = txtMsgOut->document()->availableUndoSteps();
+        QTimer::singleShot(0, this, [click, ok] {
+            auto* pick = qobject_cast<frmTidingsSelColor*>(QApplication::activeModalWidget());
+            QVERIFY(pick);
+            if (click >= 0)
+                QTest::mouseClick(pick->lblColor[click], Qt::LeftButton);
+            (ok ? pick->cmdOK : pick->cmdCancel)->click();
+        });
+        w->cmdColor_Click();
+        QCOMPARE(txtMsgOut->document()->availableUndoSteps() - before, steps);
+        QCOMPARE(selectionColor(), expected);
+        QCOMPARE(otherTextColor(), helloColor);
+        QCOMPARE(comFontSize->palette().color(QPalette::ButtonText), expected);
+        QCOMPARE(comFontSize->palette().color(QPalette::Text), expected);
     }
 };
 
