@@ -13,6 +13,8 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -25,6 +27,10 @@ namespace {
 constexpr size_t kReadBuffer = 65536;
 // Datagrams read before the receive thread looks at the wake-up descriptor again.
 constexpr size_t kBatch = 64;
+// A receive thread that has read this many datagrams without emptying the socket is flooded: it pauses
+// so that, at real-time priority, it never keeps the processor from everything else.
+constexpr int kFlooded = 2048;
+constexpr int kFloodPauseUs = 2000;
 // What the queue may hold, counting each datagram's bytes and a share for its bookkeeping. A main thread
 // that stands still under a flood costs memory up to this much, then newer datagrams are dropped.
 constexpr qint64 kQueueLimit = 64 * 1024 * 1024;
@@ -73,7 +79,13 @@ public:
 private:
     void run()
     {
+        // Real-time priority (the lowest) where the system grants it: root, CAP_SYS_NICE, or an rtprio
+        // limit of at least 1. Otherwise the thread runs at the normal priority.
+        sched_param priority{};
+        priority.sched_priority = 1;
+        pthread_setschedparam(pthread_self(), SCHED_RR, &priority);
         std::vector<char> buffer(kReadBuffer);
+        int unemptied = 0;
         std::vector<QByteArray> batch;
         batch.reserve(kBatch);
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
@@ -93,12 +105,18 @@ private:
                 if (n < 0) {
                     if (errno == EINTR)
                         continue;
+                    unemptied = 0;
                     break; // drained (EAGAIN), or an error the socket reports once
                 }
                 batch.emplace_back(buffer.data(), static_cast<qsizetype>(n));
+                ++unemptied;
             }
             if (!batch.empty())
                 deliver(batch);
+            if (unemptied >= kFlooded) {
+                unemptied = 0;
+                ::usleep(kFloodPauseUs);
+            }
         }
     }
 

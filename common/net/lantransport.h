@@ -10,6 +10,13 @@
 // for any number that arrived since it was last told). The main thread takes them one at a time with
 // takeDatagram().
 //
+// The kernel buffer holds some hundreds of datagrams: a few milliseconds of a burst. On a busy PC a
+// thread of normal priority may wait longer than that for the processor, so the receive thread asks for
+// the lowest real-time priority; the system grants it to root, to a program with CAP_SYS_NICE, or under
+// an rtprio limit of at least 1 (limits.conf), and otherwise the thread runs at normal priority. It
+// sleeps whenever the socket is empty and pauses when a flood keeps it busy, so it never holds the
+// processor for long.
+//
 // Why a plain descriptor and not a QUdpSocket on a QThread: every datagram must leave from the bound
 // port (receivers see the source port), and a QUdpSocket may only be used by the thread that owns it. A
 // second socket bound to the same port would receive every broadcast again, and sending through the
