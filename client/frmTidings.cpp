@@ -1,22 +1,22 @@
-#include "frmTidings.h"
+#include "client/frmTidings.h"
 
-#include "codepage.h"
-#include "colornumber.h"
-#include "configentry.h"
-#include "dialogs/frmTidingsAbout.h"
-#include "dialogs/frmTidingsOpenFile.h"
-#include "dialogs/frmTidingsSaveFile.h"
-#include "dialogs/frmTidingsSelColor.h"
-#include "identity.h"
-#include "lantransport.h"
-#include "messagestore.h"
-#include "modTidings.h"
-#include "pointer.h"
-#include "send/frmTidingsSndMsg.h"
-#include "toolicons.h"
-#include "trayicons.h"
-#include "twips.h"
-#include "windowutils.h"
+#include "common/codepage.h"
+#include "common/ui/colornumber.h"
+#include "common/config/configentry.h"
+#include "client/dialogs/frmTidingsAbout.h"
+#include "client/dialogs/frmTidingsOpenFile.h"
+#include "client/dialogs/frmTidingsSaveFile.h"
+#include "client/dialogs/frmTidingsSelColor.h"
+#include "common/identity.h"
+#include "common/net/lantransport.h"
+#include "client/messagestore.h"
+#include "client/modTidings.h"
+#include "common/ui/pointer.h"
+#include "client/send/frmTidingsSndMsg.h"
+#include "client/toolicons.h"
+#include "client/trayicons.h"
+#include "common/ui/twips.h"
+#include "common/ui/windowutils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -387,8 +387,6 @@ frmTidings::LoadResult frmTidings::Form_Load()
     m.gbFirstActivate = true;
     Pointer::hourglass();
     // 3.
-    m.glWinNT = 1;
-    m.glMainHwnd = winId();
     WindowUtils::CenterForm(this, QStringLiteral("Screen"));
     // 4. The message list's columns.
     PrepareMsgList();
@@ -804,11 +802,6 @@ void frmTidings::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
-}
-
-void frmTidings::paintEvent(QPaintEvent* event)
-{
-    QMainWindow::paintEvent(event);
 }
 
 void frmTidings::moveEvent(QMoveEvent* event)

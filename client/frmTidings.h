@@ -1,7 +1,7 @@
 #pragma once
 // The client's main window: incoming messages for everybody, the outgoing-message editor in
 // administrator mode. It lives in the notification area; closing it only hides it.
-#include "send/outgoing.h"
+#include "client/send/outgoing.h"
 
 #include <QMainWindow>
 
@@ -158,7 +158,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 

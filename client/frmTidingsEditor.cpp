@@ -1,11 +1,11 @@
 // The outgoing-message editor of the main window in administrator mode: formatting, clipboard, the
 // new/sent state, printing, and handing the text to the send, open and save dialogs.
-#include "colornumber.h"
-#include "frmTidings.h"
-#include "identity.h"
-#include "modTidings.h"
-#include "rtfcodec.h"
-#include "windowutils.h"
+#include "common/ui/colornumber.h"
+#include "client/frmTidings.h"
+#include "common/identity.h"
+#include "client/modTidings.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/ui/windowutils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The receiving side of the main window: datagrams in, the message list, showing and paging through
 // messages, and the remote commands.
-#include "codepage.h"
-#include "datagram.h"
-#include "frmTidings.h"
-#include "lantransport.h"
-#include "messagestore.h"
-#include "modTidings.h"
-#include "remotemsgbox.h"
-#include "rtfcodec.h"
-#include "windowutils.h"
+#include "common/codepage.h"
+#include "common/protocol/datagram.h"
+#include "client/frmTidings.h"
+#include "common/net/lantransport.h"
+#include "client/messagestore.h"
+#include "client/modTidings.h"
+#include "common/ui/remotemsgbox.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/ui/windowutils.h"
 
 #include <QApplication>
 #include <QGroupBox>

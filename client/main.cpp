@@ -1,9 +1,9 @@
 // Tidings: the office messaging client. It lives in the notification area and pops up the messages
 // that other PCs address to its user.
-#include "dialogs/frmTidingsMsgBox.h"
-#include "frmTidings.h"
-#include "modTidings.h"
-#include "singleinstance.h"
+#include "client/dialogs/frmTidingsMsgBox.h"
+#include "client/frmTidings.h"
+#include "client/modTidings.h"
+#include "client/singleinstance.h"
 
 #include <QApplication>
 
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     modTidings mod;
-    mod.platform = Platform::system();
+    mod.platform = Platform::system([] { QApplication::beep(); });
     mod.msgBoxWindow = &frmTidingsMsgBox::Run;
     frmTidings window(mod);
     SingleInstance instance(mod.userSource(), mod.computerSource());

@@ -1,8 +1,8 @@
-#include "messagestore.h"
+#include "client/messagestore.h"
 
-#include "hiddenfiles.h"
-#include "identity.h"
-#include "timetext.h"
+#include "common/hiddenfiles.h"
+#include "common/identity.h"
+#include "common/timetext.h"
 
 #include <QDir>
 #include <QFile>

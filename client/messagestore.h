@@ -1,6 +1,6 @@
 #pragma once
 // Message files in the shared folder: names, and the purge of old files by the date in their names.
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,11 +1,11 @@
-#include "modTidings.h"
+#include "client/modTidings.h"
 
-#include "configentry.h"
-#include "grprec.h"
-#include "identity.h"
-#include "pointer.h"
-#include "userprofile.h"
-#include "usrrec.h"
+#include "common/config/configentry.h"
+#include "common/records/grprec.h"
+#include "common/identity.h"
+#include "common/ui/pointer.h"
+#include "common/records/userprofile.h"
+#include "common/records/usrrec.h"
 
 #include <QApplication>
 #include <QFileInfo>

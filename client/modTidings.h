@@ -1,11 +1,11 @@
 #pragma once
 // Program-wide state and shared routines of the client. One object per running program; the windows
 // are given it, so that a test can build a fresh one.
-#include "clock.h"
-#include "lantransport.h"
-#include "msgbox.h"
-#include "platform.h"
-#include "recordfile.h"
+#include "common/clock.h"
+#include "common/net/lantransport.h"
+#include "common/ui/msgbox.h"
+#include "common/platform/platform.h"
+#include "common/records/recordfile.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -53,8 +53,6 @@ public:
     qint32 glUserColor = 0;
 
     // Program life.
-    qint32 glWinNT = 1;
-    WId glMainHwnd = 0;
     bool gbFirstActivate = true;
     bool gbExitApp = false;
     bool gbReloadUser = false;

@@ -1,4 +1,4 @@
-#include "singleinstance.h"
+#include "client/singleinstance.h"
 
 #include <QDir>
 #include <QLocalSocket>

@@ -1,4 +1,4 @@
-#include "toolicons.h"
+#include "client/toolicons.h"
 
 #include <QPainter>
 

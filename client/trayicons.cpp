@@ -1,4 +1,4 @@
-#include "trayicons.h"
+#include "client/trayicons.h"
 
 #include <QPainter>
 #include <QPainterPath>

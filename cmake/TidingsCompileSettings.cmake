@@ -1,6 +1,8 @@
 # One interface target carries the compile settings of every target of the project.
 add_library(tidings_compile_settings INTERFACE)
 target_compile_options(tidings_compile_settings INTERFACE -Wall -Wextra -Wpedantic)
+# Project headers are included by their path from the source root ("common/config/profilefile.h").
+target_include_directories(tidings_compile_settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tidings_compile_settings INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
   TIDINGS_VERSION="${PROJECT_VERSION}")

@@ -7,7 +7,6 @@ function(tidings_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   add_dependencies(tidings_tests ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE tidings_compile_settings Qt6::Test ${T_LIBS})
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Test tables are written with plain string literals.
   target_compile_options(${T_NAME} PRIVATE -UQT_NO_CAST_FROM_ASCII -UQT_NO_CAST_TO_ASCII)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})

@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "common/codepage.h"
 
 namespace {
 // Unicode values of the bytes 0x80..0x9F; 0 marks a byte Windows-1252 leaves undefined.

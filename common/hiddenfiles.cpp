@@ -1,4 +1,4 @@
-#include "hiddenfiles.h"
+#include "common/hiddenfiles.h"
 
 #include <QDir>
 #include <QFile>

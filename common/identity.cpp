@@ -1,4 +1,4 @@
-#include "identity.h"
+#include "common/identity.h"
 
 #include <QCoreApplication>
 #include <QDir>

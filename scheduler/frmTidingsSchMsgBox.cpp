@@ -1,6 +1,6 @@
-#include "frmTidingsSchMsgBox.h"
+#include "scheduler/frmTidingsSchMsgBox.h"
 
-#include "windowutils.h"
+#include "common/ui/windowutils.h"
 
 frmTidingsSchMsgBox::frmTidingsSchMsgBox(MsgBoxRequest& request)
     : SystemMsgBoxWindow(request, QStringLiteral("Tidings Scheduler"), nullptr)

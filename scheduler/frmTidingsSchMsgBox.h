@@ -1,6 +1,6 @@
 #pragma once
 // The scheduler's system message box: fixed height, always centred on the screen.
-#include "systemmsgbox.h"
+#include "common/ui/systemmsgbox.h"
 
 class frmTidingsSchMsgBox : public SystemMsgBoxWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // bench_rtf: how fast messages are read from and written to RTF, on a large generated message
 // (about 5 MB, mixed formatting) and on a typical one (about 2 KB, many iterations), with unrtf
 // reading the same files for comparison.
-#include "rtfcodec.h"
+#include "common/rtf/rtfcodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>

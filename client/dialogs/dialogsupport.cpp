@@ -1,9 +1,9 @@
-#include "dialogsupport.h"
+#include "client/dialogs/dialogsupport.h"
 
-#include "hiddenfiles.h"
-#include "modTidings.h"
-#include "twips.h"
-#include "windowutils.h"
+#include "common/hiddenfiles.h"
+#include "client/modTidings.h"
+#include "common/ui/twips.h"
+#include "common/ui/windowutils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "frmTidingsAbout.h"
+#include "client/dialogs/frmTidingsAbout.h"
 
-#include "dialogsupport.h"
-#include "modTidings.h"
-#include "pointer.h"
-#include "twips.h"
-#include "windowutils.h"
+#include "client/dialogs/dialogsupport.h"
+#include "client/modTidings.h"
+#include "common/ui/pointer.h"
+#include "common/ui/twips.h"
+#include "common/ui/windowutils.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

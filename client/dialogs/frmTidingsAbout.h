@@ -1,7 +1,7 @@
 #pragma once
 // "About Tidings": the program's name and version, the support address (double click: a new mail to
 // support) and the web site (double click: open it in the browser).
-#include "positioneddialog.h"
+#include "common/ui/positioneddialog.h"
 
 #include <functional>
 

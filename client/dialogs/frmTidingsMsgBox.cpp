@@ -1,6 +1,6 @@
-#include "frmTidingsMsgBox.h"
+#include "client/dialogs/frmTidingsMsgBox.h"
 
-#include "windowutils.h"
+#include "common/ui/windowutils.h"
 
 frmTidingsMsgBox::frmTidingsMsgBox(MsgBoxRequest& request, QWidget* over)
     : SystemMsgBoxWindow(request, QStringLiteral("Tidings"), over)

@@ -1,6 +1,6 @@
 #pragma once
 // The client's system message box, centred over the window that asked and kept in front of it.
-#include "systemmsgbox.h"
+#include "common/ui/systemmsgbox.h"
 
 class frmTidingsMsgBox : public SystemMsgBoxWindow
 {

@@ -1,12 +1,12 @@
-#include "frmTidingsOpenFile.h"
+#include "client/dialogs/frmTidingsOpenFile.h"
 
-#include "dialogsupport.h"
-#include "hiddenfiles.h"
-#include "modTidings.h"
-#include "pointer.h"
-#include "rtfcodec.h"
-#include "twips.h"
-#include "windowutils.h"
+#include "client/dialogs/dialogsupport.h"
+#include "common/hiddenfiles.h"
+#include "client/modTidings.h"
+#include "common/ui/pointer.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/ui/twips.h"
+#include "common/ui/windowutils.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

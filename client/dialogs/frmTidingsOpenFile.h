@@ -1,7 +1,7 @@
 #pragma once
 // "Open File": picks a message file of the Messages folder for the editor, with a rich-text preview and a
 // delete button. The dialog only hands the chosen name back in gsMsgFile; the main window loads it.
-#include "positioneddialog.h"
+#include "common/ui/positioneddialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #pragma once
 // "Save File": asks for the name under which the composed message is saved in the Messages folder. The
 // dialog only hands the name back in gsMsgFile; the main window writes the file.
-#include "positioneddialog.h"
+#include "common/ui/positioneddialog.h"
 
 class QLabel;
 class QLineEdit;

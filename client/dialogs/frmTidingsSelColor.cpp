@@ -1,11 +1,11 @@
-#include "frmTidingsSelColor.h"
+#include "client/dialogs/frmTidingsSelColor.h"
 
-#include "colornumber.h"
-#include "dialogsupport.h"
-#include "modTidings.h"
-#include "pointer.h"
-#include "twips.h"
-#include "windowutils.h"
+#include "common/ui/colornumber.h"
+#include "client/dialogs/dialogsupport.h"
+#include "client/modTidings.h"
+#include "common/ui/pointer.h"
+#include "common/ui/twips.h"
+#include "common/ui/windowutils.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // "Text Color": the palette of eight fixed text colours of the message editor. A click on a swatch applies
 // its colour at once; OK applies the chosen one and closes; Cancel closes and keeps what was applied. The
 // dialog applies a colour through the editor's routine it is given, never through the editor's controls.
-#include "positioneddialog.h"
+#include "common/ui/positioneddialog.h"
 #include <QColor>
 
 #include <functional>

@@ -1,14 +1,14 @@
-#include "frmTidingsSndMsg.h"
+#include "client/send/frmTidingsSndMsg.h"
 
-#include "directorylists.h"
-#include "hiddenfiles.h"
-#include "messagestore.h"
-#include "modTidings.h"
-#include "pointer.h"
-#include "rtfcodec.h"
-#include "sendlist.h"
-#include "twips.h"
-#include "windowutils.h"
+#include "common/ui/directorylists.h"
+#include "common/hiddenfiles.h"
+#include "client/messagestore.h"
+#include "client/modTidings.h"
+#include "common/ui/pointer.h"
+#include "common/rtf/rtfcodec.h"
+#include "client/send/sendlist.h"
+#include "common/ui/twips.h"
+#include "common/ui/windowutils.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -11,8 +11,8 @@
 // reads it: mod.gsMsgKind ("usr" or "grp"), mod.gsSendList, for a user send mod.giSendCount, and
 // mod.gbSendPending. The message file is already on disk. Escape, Alt+F4, the close box and a failed save
 // build nothing, and the composed text is never lost.
-#include "outgoing.h"
-#include "positioneddialog.h"
+#include "client/send/outgoing.h"
+#include "common/ui/positioneddialog.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "sendlist.h"
+#include "client/send/sendlist.h"
 
-#include "datagram.h"
-#include "timetext.h"
+#include "common/protocol/datagram.h"
+#include "common/timetext.h"
 
 QString SendList::EmptyMask()
 {

@@ -1,6 +1,6 @@
-#include "configentry.h"
+#include "common/config/configentry.h"
 
-#include "profilefile.h"
+#include "common/config/profilefile.h"
 
 namespace ConfigEntries {
 const ConfigEntry DataPath{"DataPath", "Path", 128, nullptr};

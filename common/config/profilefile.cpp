@@ -1,6 +1,6 @@
-#include "profilefile.h"
+#include "common/config/profilefile.h"
 
-#include "codepage.h"
+#include "common/codepage.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "lantransport.h"
+#include "common/net/lantransport.h"
 
 #include <QCoreApplication>
 #include <QUdpSocket>

@@ -1,4 +1,4 @@
-#include "effectsoundplayer.h"
+#include "common/platform/effectsoundplayer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,8 +11,6 @@
 #include <QtEndian>
 
 #include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
 
 namespace
 {
@@ -124,18 +122,7 @@ void EffectSoundPlayer::beep()
 
 void EffectSoundPlayer::systemBeep()
 {
-    // This library does not link the widgets module; a program with a QApplication has it loaded, so
-    // its beep is found at run time.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->inherits("QApplication")) {
-        if (void* symbol = ::dlsym(RTLD_DEFAULT, "_ZN12QApplication4beepEv")) {
-            void (*applicationBeep)() = nullptr;
-            static_assert(sizeof(applicationBeep) == sizeof(symbol), "function and data pointers differ");
-            std::memcpy(&applicationBeep, &symbol, sizeof(symbol));
-            applicationBeep();
-            return;
-        }
-    }
+    // No desktop beep was given: the terminal bell.
     std::fputs("\a", stderr);
     std::fflush(stderr);
 }

@@ -2,7 +2,7 @@
 // Sounds through QSoundEffect. A sound played without waiting keeps its effect alive until it stops (or
 // until its length plus a margin has passed, since without a sound device the end may never be
 // reported); one played with waiting runs a local event loop as long.
-#include "platform.h"
+#include "common/platform/platform.h"
 
 #include <QObject>
 
@@ -12,8 +12,8 @@
 class EffectSoundPlayer : public SoundPlayer
 {
 public:
-    // beeper: what beep() does; empty: QApplication::beep() when the program has a QApplication,
-    // else the bell character on standard error.
+    // beeper: what beep() does (a program with windows passes its desktop beep); empty: the bell
+    // character on standard error.
     explicit EffectSoundPlayer(std::function<void()> beeper = {});
     ~EffectSoundPlayer() override;
 

@@ -1,4 +1,4 @@
-#include "loginmanagerpower.h"
+#include "common/platform/loginmanagerpower.h"
 
 #include <QDBusObjectPath>
 #include <QLoggingCategory>

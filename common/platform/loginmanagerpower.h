@@ -3,7 +3,7 @@
 // connection, normally the system bus. When the bus cannot be reached or the manager refuses, the same
 // request is handed to the command-line tools (loginctl, systemctl) through a runner the owner gives,
 // so that tests record those commands instead of running them.
-#include "platform.h"
+#include "common/platform/platform.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

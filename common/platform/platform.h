@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Log off, restart, power off through the login manager.
@@ -43,12 +44,7 @@ struct Platform {
     std::unique_ptr<ShellRunner> shell;
 
     // The real services: login manager on the system D-Bus (falling back to loginctl/systemctl),
-    // QSoundEffect, QProcess::startDetached.
-    static Platform system();
-};
-
-// A fake that records every request, for tests.
-struct RecordingPlatform {
-    QStringList calls; // e.g. "logoff", "reboot", "poweroff", "play:/path/x.wav:async", "beep", "shell:cmd"
-    Platform make();   // a Platform whose services append to calls (this object must outlive it)
+    // QSoundEffect, QProcess::startDetached. beeper sounds the desktop's beep (a program with windows
+    // passes QApplication::beep); without one the terminal bell is rung.
+    static Platform system(std::function<void()> beeper = {});
 };

@@ -1,4 +1,4 @@
-#include "processshellrunner.h"
+#include "common/platform/processshellrunner.h"
 
 #include <QLoggingCategory>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 // Starting programs detached from the client with QProcess.
-#include "platform.h"
+#include "common/platform/platform.h"
 
 class ProcessShellRunner : public ShellRunner
 {

@@ -1,7 +1,7 @@
-#include "grprec.h"
+#include "common/records/grprec.h"
 
-#include "identity.h"
-#include "recordtable.h"
+#include "common/identity.h"
+#include "common/records/recordtable.h"
 
 namespace
 {

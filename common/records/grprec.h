@@ -1,7 +1,7 @@
 #pragma once
 // TidingsGrp.dat: the sixteen message groups, 23-byte records, record i for group i, and the group
 // routines over it.
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
-#include "codepage.h"
+#include "common/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // Rec describes the record: Length, its RecNo field, fromBytes, toBytes(n) (RecNo written from n, the
 // last byte a carriage return) and isFree. Each call opens the file, works on whole records and closes
 // it again; nothing stays open between calls.
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
 template <class Rec> class RecordTable
 {

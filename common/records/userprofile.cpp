@@ -1,6 +1,6 @@
-#include "userprofile.h"
+#include "common/records/userprofile.h"
 
-#include "usrrec.h"
+#include "common/records/usrrec.h"
 
 UserProfileValues UserProfileValues::noRecord()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The current user's own profile record: finding it and moving its values between the file and the
 // program.
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
 // The profile values the program keeps for its user.
 struct UserProfileValues {

@@ -1,7 +1,7 @@
-#include "usrrec.h"
+#include "common/records/usrrec.h"
 
-#include "identity.h"
-#include "recordtable.h"
+#include "common/identity.h"
+#include "common/records/recordtable.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 // TidingsUsr.dat: one 147-byte profile record per user (or per computer), and the profile routines
 // over it.
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
 struct UsrRec {
     static constexpr int Length = 147;

@@ -1,8 +1,8 @@
-#include "rtfcodec.h"
+#include "common/rtf/rtfcodec.h"
 
-#include "rtfcodepage.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "common/rtf/rtfcodepage.h"
+#include "common/rtf/rtfreader.h"
+#include "common/rtf/rtfwriter.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "rtfcodepage.h"
+#include "common/rtf/rtfcodepage.h"
 
 using namespace Rtf::CodePageTables;
 

@@ -1,6 +1,6 @@
 // Upper halves (bytes 0x80..0xFF) of the single-byte code pages that RTF files name through
 // \ansicpg, \cpg or a font's \fcharset. 0 marks a byte the code page leaves undefined.
-#include "rtfcodepage.h"
+#include "common/rtf/rtfcodepage.h"
 
 namespace Rtf::CodePageTables
 {

@@ -1,4 +1,4 @@
-#include "rtfdocbuilder.h"
+#include "common/rtf/rtfdocbuilder.h"
 
 #include <QTextBlockFormat>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "rtffield.h"
+#include "common/rtf/rtffield.h"
 
 #include <QStringList>
 

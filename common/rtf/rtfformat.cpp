@@ -1,4 +1,4 @@
-#include "rtfformat.h"
+#include "common/rtf/rtfformat.h"
 
 #include <QTextCharFormat>
 

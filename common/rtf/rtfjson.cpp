@@ -1,6 +1,6 @@
-#include "rtfjson.h"
+#include "common/rtf/rtfjson.h"
 
-#include "rtfformat.h"
+#include "common/rtf/rtfformat.h"
 
 #include <QJsonArray>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "rtfkeywords.h"
+#include "common/rtf/rtfkeywords.h"
 
 #include <algorithm>
 #include <iterator>

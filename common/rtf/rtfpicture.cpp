@@ -1,4 +1,4 @@
-#include "rtfpicture.h"
+#include "common/rtf/rtfpicture.h"
 
 namespace
 {

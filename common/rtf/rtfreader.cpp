@@ -1,7 +1,7 @@
-#include "rtfreader.h"
+#include "common/rtf/rtfreader.h"
 
-#include "rtffield.h"
-#include "rtfkeywords.h"
+#include "common/rtf/rtffield.h"
+#include "common/rtf/rtfkeywords.h"
 
 #include <QTextDocument>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 // The RTF reader: walks the tokens with an explicit stack of group states (no recursion, so
 // deeply nested input cannot overflow the call stack) and feeds a DocBuilder.
-#include "rtfcodepage.h"
-#include "rtfdocbuilder.h"
-#include "rtfpicture.h"
-#include "rtftokenizer.h"
+#include "common/rtf/rtfcodepage.h"
+#include "common/rtf/rtfdocbuilder.h"
+#include "common/rtf/rtfpicture.h"
+#include "common/rtf/rtftokenizer.h"
 
 #include <QHash>
 #include <QStringList>

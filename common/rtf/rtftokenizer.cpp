@@ -1,4 +1,4 @@
-#include "rtftokenizer.h"
+#include "common/rtf/rtftokenizer.h"
 
 #include <climits>
 

@@ -1,9 +1,9 @@
-#include "rtfwriter.h"
+#include "common/rtf/rtfwriter.h"
 
-#include "rtfcodepage.h"
-#include "rtffield.h"
-#include "rtfformat.h"
-#include "rtfpicture.h"
+#include "common/rtf/rtfcodepage.h"
+#include "common/rtf/rtffield.h"
+#include "common/rtf/rtfformat.h"
+#include "common/rtf/rtfpicture.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "colornumber.h"
+#include "common/ui/colornumber.h"
 
 QColor ColorNumber::toColor(qint32 number)
 {

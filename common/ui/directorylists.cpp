@@ -1,7 +1,7 @@
-#include "directorylists.h"
+#include "common/ui/directorylists.h"
 
-#include "grprec.h"
-#include "usrrec.h"
+#include "common/records/grprec.h"
+#include "common/records/usrrec.h"
 
 #include <QPalette>
 #include <QTreeWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // Filling recipient lists from the directory files. Each item carries its record number as its tag
 // (item data Qt::UserRole of column 0).
-#include "recordfile.h"
+#include "common/records/recordfile.h"
 
 class QTreeWidget;
 

@@ -1,4 +1,4 @@
-#include "msgbox.h"
+#include "common/ui/msgbox.h"
 
 #include <QApplication>
 #include <QMessageBox>

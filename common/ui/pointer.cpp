@@ -1,4 +1,4 @@
-#include "pointer.h"
+#include "common/ui/pointer.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "positioneddialog.h"
+#include "common/ui/positioneddialog.h"
 
-#include "pointer.h"
-#include "windowutils.h"
+#include "common/ui/pointer.h"
+#include "common/ui/windowutils.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

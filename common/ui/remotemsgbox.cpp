@@ -1,4 +1,4 @@
-#include "remotemsgbox.h"
+#include "common/ui/remotemsgbox.h"
 
 #include <QMessageBox>
 

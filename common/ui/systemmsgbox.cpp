@@ -1,6 +1,6 @@
-#include "systemmsgbox.h"
+#include "common/ui/systemmsgbox.h"
 
-#include "twips.h"
+#include "common/ui/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The window of the system message box, shared by both programs: an icon by Kind, the text, up to three
 // buttons from the right (button 1 rightmost), and a focus sink so that no button is pre-selected.
-#include "msgbox.h"
+#include "common/ui/msgbox.h"
 
 #include <QDialog>
 

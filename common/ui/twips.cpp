@@ -1,4 +1,4 @@
-#include "twips.h"
+#include "common/ui/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

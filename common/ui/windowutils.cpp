@@ -1,6 +1,6 @@
-#include "windowutils.h"
+#include "common/ui/windowutils.h"
 
-#include "msgbox.h"
+#include "common/ui/msgbox.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Recipient lists filled from the directory files.
-#include "directorylists.h"
-#include "grprec.h"
-#include "usrrec.h"
+#include "common/ui/directorylists.h"
+#include "common/records/grprec.h"
+#include "common/records/usrrec.h"
 
 #include <QFile>
 #include <QTemporaryDir>

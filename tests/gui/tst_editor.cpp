@@ -1,7 +1,7 @@
 // The outgoing-message editor: formatting buttons and menus, the new/sent state, the send rules and
 // printing.
-#include "frmTidings.h"
-#include "modTidings.h"
+#include "client/frmTidings.h"
+#include "client/modTidings.h"
 
 #include <QAction>
 #include <QComboBox>

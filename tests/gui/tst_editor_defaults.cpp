@@ -1,8 +1,8 @@
 // The user's default formatting in the outgoing-message editor: in force for the first character typed
 // wherever the caret is put, never making a sent text new; the format buttons and marks following the
 // caret and the selection; sizes outside the size box's list.
-#include "frmTidings.h"
-#include "modTidings.h"
+#include "client/frmTidings.h"
+#include "client/modTidings.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The system message boxes of both programs: layout by request, Result, fields cleared on close, the
 // window each box belongs to and stays in front of.
-#include "dialogs/frmTidingsMsgBox.h"
-#include "frmTidingsSchMsgBox.h"
-#include "modTidings.h"
-#include "twips.h"
+#include "client/dialogs/frmTidingsMsgBox.h"
+#include "scheduler/frmTidingsSchMsgBox.h"
+#include "client/modTidings.h"
+#include "common/ui/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

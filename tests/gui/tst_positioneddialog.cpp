@@ -1,7 +1,7 @@
 // The base of every dialog: inside the work area when shown, moved or resized; Escape, Alt+F4 and the close
 // box reject it; it unloads once.
-#include "positioneddialog.h"
-#include "windowutils.h"
+#include "common/ui/positioneddialog.h"
+#include "common/ui/windowutils.h"
 
 #include <QApplication>
 #include <QtTest>

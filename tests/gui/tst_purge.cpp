@@ -1,6 +1,6 @@
 // The purge of old message files by the date in their names.
-#include "hiddenfiles.h"
-#include "messagestore.h"
+#include "common/hiddenfiles.h"
+#include "client/messagestore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Start-up of the client: the failure paths with their exact messages, identity and mode, the two
 // window layouts, the files it writes and the hide-instead-of-close rule.
-#include "frmTidings.h"
-#include "mock/mockclock.h"
-#include "modTidings.h"
-#include "twips.h"
-#include "usrrec.h"
+#include "client/frmTidings.h"
+#include "tests/mock/mockclock.h"
+#include "client/modTidings.h"
+#include "common/ui/twips.h"
+#include "common/records/usrrec.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The editor's tool bar at the font and screen scale the test runs at (CTest runs it at 100, 125 and
 // 150 %): every button and the size box lie wholly inside the bar, none overlaps another, and the size
 // box is wide enough for its text and its drop-down arrow.
-#include "frmTidings.h"
-#include "modTidings.h"
+#include "client/frmTidings.h"
+#include "client/modTidings.h"
 
 #include <QComboBox>
 #include <QGroupBox>

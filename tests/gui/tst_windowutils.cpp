@@ -1,6 +1,6 @@
 // Window placement and the small shell helpers.
-#include "msgbox.h"
-#include "windowutils.h"
+#include "common/ui/msgbox.h"
+#include "common/ui/windowutils.h"
 
 #include <QWidget>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // A clock for tests: it stands at the moment it is given until the test sets or advances it. With a
 // step, every reading moves it on by that many seconds afterwards, so that readings in a row are
 // distinct moments.
-#include "clock.h"
+#include "common/clock.h"
 
 class MockClock : public Clock
 {

@@ -1,5 +1,5 @@
 // Hidden files: names starting with "." and names listed in the folder's ".hidden".
-#include "hiddenfiles.h"
+#include "common/hiddenfiles.h"
 
 #include <QDir>
 #include <QFile>

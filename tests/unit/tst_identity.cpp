@@ -1,6 +1,6 @@
 // Identity and small text helpers.
-#include "codepage.h"
-#include "identity.h"
+#include "common/codepage.h"
+#include "common/identity.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Profile files: reading with width cut, defaults written back, writes that keep every other line, and
 // the text encoding of a file (UTF-8 or Windows-1252) kept across a write.
-#include "configentry.h"
-#include "profilefile.h"
+#include "common/config/configentry.h"
+#include "common/config/profilefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Fixed-record files: byte-exact layouts, record counting, free slots and whole-record writes.
-#include "grprec.h"
-#include "usrrec.h"
+#include "common/records/grprec.h"
+#include "common/records/usrrec.h"
 
 #include <QFile>
 #include <QTemporaryDir>

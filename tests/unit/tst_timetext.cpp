@@ -1,5 +1,5 @@
 // Time and date texts on the 12- and 24-hour clocks, and reading them back.
-#include "timetext.h"
+#include "common/timetext.h"
 
 #include <QtTest>
 

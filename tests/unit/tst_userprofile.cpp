@@ -1,7 +1,7 @@
 // The user's own profile: matching the record, defaults for blank fields and for a missing record,
 // and "set" writing only the user's fields.
-#include "userprofile.h"
-#include "usrrec.h"
+#include "common/records/userprofile.h"
+#include "common/records/usrrec.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // rtfcat --json FILE.rtf        the document as JSON (paragraphs, runs, images, links)
 // rtfcat --write DOC.json OUT.rtf   writes the document that the JSON describes as RTF
 // Exit codes: 0 done, 1 a file could not be read or written, 2 wrong arguments.
-#include "rtfcodec.h"
-#include "rtfjson.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/rtf/rtfjson.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #pragma once
 // Helpers of the dialog tests: a Messages folder of our own, message files, a read-only folder that holds
 // even for root, and the message-box seam.
-#include "modTidings.h"
-#include "msgbox.h"
-#include "rtfcodec.h"
+#include "client/modTidings.h"
+#include "common/ui/msgbox.h"
+#include "common/rtf/rtfcodec.h"
 
 #include <QDir>
 #include <QFile>

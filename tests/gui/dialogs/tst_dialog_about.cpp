@@ -1,6 +1,6 @@
 // "About Tidings": texts, version, the support mail and web-site shortcuts, and closing.
-#include "dialogs/frmTidingsAbout.h"
-#include "modTidings.h"
+#include "client/dialogs/frmTidingsAbout.h"
+#include "client/modTidings.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // "Text Color": the eight colours, the marker, and the colour the editor's selection and the font-size
 // box are left with for each way of closing, applied once each time through the editor's routine.
-#include "colornumber.h"
-#include "dialogs/frmTidingsSelColor.h"
-#include "frmTidings.h"
-#include "modTidings.h"
-#include "twips.h"
+#include "common/ui/colornumber.h"
+#include "client/dialogs/frmTidingsSelColor.h"
+#include "client/frmTidings.h"
+#include "client/modTidings.h"
+#include "common/ui/twips.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The "Send Message" dialog: lists filled from the directory files, the send types and their captions,
 // sorting, finding, selecting, the send list it leaves for the main window, the signed and hidden
 // message file, and what happens when the message cannot be saved. Nothing is ever broadcast here.
-#include "frmTidings.h"
-#include "hiddenfiles.h"
-#include "mock/mockclock.h"
-#include "modTidings.h"
-#include "rtfcodec.h"
-#include "send/frmTidingsSndMsg.h"
-#include "twips.h"
+#include "client/frmTidings.h"
+#include "common/hiddenfiles.h"
+#include "tests/mock/mockclock.h"
+#include "client/modTidings.h"
+#include "common/rtf/rtfcodec.h"
+#include "client/send/frmTidingsSndMsg.h"
+#include "common/ui/twips.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The texts a send leaves behind: the datagrams for users and groups, and the "From:" signature line.
-#include "send/sendlist.h"
+#include "client/send/sendlist.h"
 
 #include <QtTest>
 

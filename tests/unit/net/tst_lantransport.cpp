@@ -1,7 +1,7 @@
 // The LAN transport on real sockets: binding and its failures, what a broadcast returns and where it
 // comes from, a burst drained while the main thread stands still, and shutting down under a flood.
 // It broadcasts, so it refuses to run outside a private network namespace (scripts/netns-run).
-#include "lantransport.h"
+#include "common/net/lantransport.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>

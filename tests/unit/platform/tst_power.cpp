@@ -1,7 +1,7 @@
 // The login manager actions, against a stand-in login manager (fakelogin1) on a private dbus-daemon
 // this test starts. The machine's own system bus is never used: every row first checks that the
 // connection under test is the private one, and the command-line fallback only records.
-#include "loginmanagerpower.h"
+#include "common/platform/loginmanagerpower.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

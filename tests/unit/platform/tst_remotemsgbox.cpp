@@ -1,6 +1,6 @@
 // The message box an administrator sends, and the beep of a program with windows.
-#include "effectsoundplayer.h"
-#include "remotemsgbox.h"
+#include "common/platform/effectsoundplayer.h"
+#include "common/ui/remotemsgbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -155,19 +155,32 @@ void TestRemoteMsgBox::severalAtOnce()
 
 void TestRemoteMsgBox::beepUsesApplication()
 {
-    // With a QApplication the beep is the application's (silent on the offscreen platform), not the
-    // bell character.
-    std::fflush(stderr);
-    QTemporaryFile sink;
-    QVERIFY(sink.open());
-    const int saved = ::dup(2);
-    ::dup2(sink.handle(), 2);
-    EffectSoundPlayer().beep();
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    sink.seek(0);
-    QCOMPARE(sink.readAll(), QByteArray());
+    // The program hands its desktop beep to the platform (the client passes QApplication::beep, silent
+    // on the offscreen platform); without one the terminal bell is rung.
+    auto stderrOf = [](const std::function<void()>& action) {
+        std::fflush(stderr);
+        QTemporaryFile sink;
+        if (!sink.open())
+            return QByteArray("<no sink>");
+        const int saved = ::dup(2);
+        ::dup2(sink.handle(), 2);
+        action();
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        sink.seek(0);
+        return sink.readAll();
+    };
+    int beeps = 0;
+    QCOMPARE(stderrOf([&beeps] {
+                 EffectSoundPlayer([&beeps] {
+                     ++beeps;
+                     QApplication::beep();
+                 }).beep();
+             }),
+             QByteArray());
+    QCOMPARE(beeps, 1);
+    QCOMPARE(stderrOf([] { EffectSoundPlayer().beep(); }), QByteArray("\a"));
 }
 
 QTEST_MAIN(TestRemoteMsgBox)

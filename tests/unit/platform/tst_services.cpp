@@ -1,7 +1,8 @@
 // The recording platform, starting programs, and sounds.
-#include "effectsoundplayer.h"
-#include "platform.h"
-#include "processshellrunner.h"
+#include "common/platform/effectsoundplayer.h"
+#include "common/platform/platform.h"
+#include "common/platform/processshellrunner.h"
+#include "tests/mock/recordingplatform.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Sounds played on a device: a private PulseAudio server with a null sink, started by the test, so
 // that the end of a sound is reported and no time-out is needed.
-#include "effectsoundplayer.h"
+#include "common/platform/effectsoundplayer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The LAN datagrams: how received texts split into kind and fields, how the builders put them
 // together, which user a datagram addresses, how control commands are recognised, and the 8-bit text
 // on the wire. Bad input (junk, NULs, truncation, oversized datagrams) must never crash the reader.
-#include "datagram.h"
+#include "common/protocol/datagram.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "rtftestutil.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
-#include "rtfformat.h"
+#include "common/rtf/rtfformat.h"
 
 #include <QFile>
 #include <QStringList>

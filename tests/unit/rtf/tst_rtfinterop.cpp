@@ -1,7 +1,7 @@
 // Interoperability: RTF from our writer opened by other programs (the office suite's converter
 // and unrtf) gives the same text. Each is skipped when the program is not installed.
-#include "rtfcodec.h"
-#include "rtftestutil.h"
+#include "common/rtf/rtfcodec.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
 #include <QDir>
 #include <QProcess>

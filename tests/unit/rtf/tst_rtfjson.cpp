@@ -1,7 +1,7 @@
 // The document as JSON (Rtf::toJson / Rtf::fromJson) and the rtfcat tool built on it.
-#include "rtfcodec.h"
-#include "rtfjson.h"
-#include "rtftestutil.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/rtf/rtfjson.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Reading RTF: documents shaped like those of the Windows rich edit control and of word
 // processors, and the individual constructs of the format.
-#include "rtfcodec.h"
-#include "rtftestutil.h"
+#include "common/rtf/rtfcodec.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

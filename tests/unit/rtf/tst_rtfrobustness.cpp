@@ -1,7 +1,7 @@
 // Damaged and hostile input: the reader returns quickly, without crashing, with the text it could
 // read; data that is not RTF at all is shown as plain text.
-#include "rtfcodec.h"
-#include "rtftestutil.h"
+#include "common/rtf/rtfcodec.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

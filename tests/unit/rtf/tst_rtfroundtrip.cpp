@@ -1,8 +1,8 @@
 // Document -> RTF -> document keeps the text and every attribute the format carries: bold,
 // italic, underline, size, colour, font, alignment, line breaks, tabs, links and pictures.
-#include "rtfcodec.h"
-#include "rtfjson.h"
-#include "rtftestutil.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/rtf/rtfjson.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
