@@ -7,8 +7,12 @@
 #   latency: LATENCY messages one at a time, each sent once the previous one is shown; time from the
 #            send to the client's "listed" and "showed" lines (median, 90th percentile, worst).
 #
-# usage: bench/receive/run.sh [-b BURST] [-l LATENCY] [PROGRAM]
+# usage: bench/receive/run.sh [-b BURST] [-l LATENCY] [-r RMEM_MAX] [PROGRAM]
 #   PROGRAM defaults to $TIDINGS_BIN, then build/client/Tidings. BURST defaults to 1000, LATENCY to 100.
+#   RMEM_MAX (default 212992, Debian's default; "keep" leaves the machine's value): the kernel's limit on
+#   socket receive buffers while the client starts. The limit is the machine's (a network namespace
+#   only reads it): it is set just before each client start and put back as soon as the client has its
+#   buffer (the kernel grants the buffer when it is asked for), and on exit.
 # Needs root (namespaces). The client's standard error goes through stamp.py, which stamps each line
 # with the machine's monotonic clock as it arrives; send.py stamps its sends with the same clock.
 # Everything started here is ended by the test bed's teardown, by PID and by namespace.
@@ -18,10 +22,12 @@ repo=$(cd "$here/../.." && pwd)
 
 burst=1000
 latency=100
+rmem=212992
 while [ $# -gt 0 ]; do
     case $1 in
     -b) burst=$2; shift 2 ;;
     -l) latency=$2; shift 2 ;;
+    -r) rmem=$2; shift 2 ;;
     *) break ;;
     esac
 done
@@ -37,9 +43,20 @@ TIDINGS_BIN=$(realpath "$program")
     exit 2
 }
 
+# The network namespace the bench was started in, where the receive-buffer limit can be written; the
+# descriptor survives lan_init's move into a namespace of the bench's own.
+[ -n "${BENCH_HOST_NETNS_FD:-}" ] || {
+    exec {BENCH_HOST_NETNS_FD}</proc/self/ns/net
+    export BENCH_HOST_NETNS_FD
+}
 source "$repo/tests/lan/lanlib.sh"
 lan_say() { :; }
-lan_init -b "$burst" -l "$latency" "$TIDINGS_BIN"
+lan_init -b "$burst" -l "$latency" -r "$rmem" "$TIDINGS_BIN"
+host_sysctl() { nsenter --net="/proc/$$/fd/$BENCH_HOST_NETNS_FD" sysctl -q "$@"; }
+rmem_saved=$(cat /proc/sys/net/core/rmem_max)
+limit_rmem() { [ "$rmem" = keep ] || host_sysctl -w "net.core.rmem_max=$rmem"; }
+restore_rmem() { [ "$rmem" = keep ] || host_sysctl -w "net.core.rmem_max=$rmem_saved"; }
+trap 'rc=$?; restore_rmem; (exit $rc); lan_teardown' EXIT
 
 lan_usr_rec 1 root mode=c groups=xooooooooooooooo
 lan_add_pc pc-recv
@@ -68,6 +85,7 @@ start_client() {
     lan_python "$here/stamp.py" "$stamped" <"$fifo" &
     LAN_PIDS+=("$!")
     _lan_as_argv pc-recv
+    limit_rmem
     "${LAN_ARGV[@]}" "$(lan_pc_dir pc-recv)/Tidings" >/dev/null 2>"$fifo" &
     client=$!
     LAN_PIDS+=("$client")
@@ -76,6 +94,7 @@ start_client() {
         if ! lan_alive "$client" || [ $SECONDS -ge $deadline ]; then lan_fail "the client did not start: $(cat "$stamped")"; fi
         sleep 0.05
     done
+    restore_rmem
 }
 
 # socket_figures: the client socket's receive buffer as the kernel granted it, and datagrams it dropped.
@@ -91,7 +110,7 @@ socket_figures() {
 send() { lan_in pc-send "$LAN_PY" "$here/send.py" "$@"; }
 
 echo "Tidings receive: $TIDINGS_BIN"
-echo "net.core.rmem_max = $(cat /proc/sys/net/core/rmem_max) bytes (the client asks for 4 MiB; the kernel grants at most this, doubled)"
+echo "net.core.rmem_max = $([ "$rmem" = keep ] && echo "$rmem_saved" || echo "$rmem") bytes while the client starts (it asks for 4 MiB; the kernel grants at most this, doubled)"
 printf '%-28s %-22s %9s\n' run measure value
 for mode in quiet loud; do
     if [ $mode = loud ]; then lan_set_ini "$sys" Messages ShowRecent True; else lan_set_ini "$sys" Messages ShowRecent False; fi
