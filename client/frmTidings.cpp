@@ -96,7 +96,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
     colorDialog = [this] {
         return static_cast<qint32>(
-            frmTidingsSelColor::Run(m, this, [this](qint32 number) { SetTextColor(number); }));
+            frmTidingsSelColor::Run(m, this, [this](qint32 number) { setTextColor(number); }));
     };
     connect(mnuHelpAbout, &QAction::triggered, this, [this] { frmTidingsAbout::Run(m, this); });
     mnuHelpAbout->setEnabled(true);
@@ -105,7 +105,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
 
 frmTidings::~frmTidings()
 {
-    RemoveNotifyIcon();
+    removeNotifyIcon();
 }
 
 QToolButton* frmTidings::toolButton(const char* name, const QString& tip, const QIcon& icon)
@@ -186,7 +186,7 @@ void frmTidings::buildMenus()
     mnuHelpAbout = action(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
 
     connect(mnuFileExit, &QAction::triggered, this, &frmTidings::cmdExit_Click);
-    connect(mnuHelpHelp, &QAction::triggered, this, &frmTidings::ShowHelpPage);
+    connect(mnuHelpHelp, &QAction::triggered, this, &frmTidings::showHelpPage);
     // The schedule editor, the console, the defaults dialog and the about box come with their windows.
     for (QAction* a : {mnuFileSchedule, mnuFileSetup, mnuDefault})
         a->setEnabled(false);
@@ -231,7 +231,7 @@ void frmTidings::buildFrames()
     lvMsg->setRootIsDecorated(false);
     lvMsg->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvMsg->hide();
-    PrepareMsgList();
+    prepareMsgList();
 
     constexpr int rowTop = 2430, rowHeight = 345;
     cmdMsgBwd = new QPushButton(QStringLiteral("<"), fraIncMsg);
@@ -268,7 +268,7 @@ void frmTidings::buildFrames()
 
 void frmTidings::buildToolBar()
 {
-    using ToolIcons::Glyph;
+    using ToolIcons::glyph;
     QStyle* st = style();
     auto gap = [this] {
         picToolBar->layout()->addItem(new QSpacerItem(Twips::toPxX(kToolGap), 1, QSizePolicy::Fixed));
@@ -276,22 +276,22 @@ void frmTidings::buildToolBar()
     cmdNew = toolButton("cmdNew", QStringLiteral(" Create New Message "), st->standardIcon(QStyle::SP_FileIcon));
     cmdOpen = toolButton("cmdOpen", QStringLiteral(" Open Message "), st->standardIcon(QStyle::SP_DirOpenIcon));
     cmdSave = toolButton("cmdSave", QStringLiteral(" Save Message "), st->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint = toolButton("cmdPrint", QStringLiteral(" Print Current Message "), ToolIcons::Printer());
+    cmdPrint = toolButton("cmdPrint", QStringLiteral(" Print Current Message "), ToolIcons::printer());
     gap();
-    cmdSchedule = toolButton("cmdSchedule", QStringLiteral(" Message Scheduler "), Glyph(QStringLiteral("\u25F7")));
-    cmdSetup = toolButton("cmdSetup", QStringLiteral(" System Configuration "), Glyph(QStringLiteral("\u2699")));
+    cmdSchedule = toolButton("cmdSchedule", QStringLiteral(" Message Scheduler "), glyph(QStringLiteral("\u25F7")));
+    cmdSetup = toolButton("cmdSetup", QStringLiteral(" System Configuration "), glyph(QStringLiteral("\u2699")));
     gap();
-    cmdCut = toolButton("cmdCut", QStringLiteral(" Cut Text "), Glyph(QStringLiteral("\u2702")));
-    cmdCopy = toolButton("cmdCopy", QStringLiteral(" Copy Text "), Glyph(QStringLiteral("\u2750")));
+    cmdCut = toolButton("cmdCut", QStringLiteral(" Cut Text "), glyph(QStringLiteral("\u2702")));
+    cmdCopy = toolButton("cmdCopy", QStringLiteral(" Copy Text "), glyph(QStringLiteral("\u2750")));
     cmdPaste = toolButton("cmdPaste", QStringLiteral(" Paste Text "), ToolIcons::Clipboard());
-    cmdDelete = toolButton("cmdDelete", QStringLiteral(" Delete Text "), Glyph(QStringLiteral("\u2717")));
-    cmdClear = toolButton("cmdClear", QStringLiteral(" Clear Message "), Glyph(QStringLiteral("\u232B")));
+    cmdDelete = toolButton("cmdDelete", QStringLiteral(" Delete Text "), glyph(QStringLiteral("\u2717")));
+    cmdClear = toolButton("cmdClear", QStringLiteral(" Clear Message "), glyph(QStringLiteral("\u232B")));
     gap();
-    cmdBold = toolButton("cmdBold", QStringLiteral(" Set/Cancel Text Bold"), Glyph(QStringLiteral("B"), true));
+    cmdBold = toolButton("cmdBold", QStringLiteral(" Set/Cancel Text Bold"), glyph(QStringLiteral("B"), true));
     cmdItalic =
-        toolButton("cmdItalic", QStringLiteral(" Set/Cancel Text Italic "), Glyph(QStringLiteral("I"), false, true));
+        toolButton("cmdItalic", QStringLiteral(" Set/Cancel Text Italic "), glyph(QStringLiteral("I"), false, true));
     cmdUnderline = toolButton("cmdUnderline", QStringLiteral(" Set/Cancel Text Underline "),
-                              Glyph(QStringLiteral("U"), false, false, true));
+                              glyph(QStringLiteral("U"), false, false, true));
     gap();
     cmdLeft = toolButton("cmdLeft", QStringLiteral(" Align Text Left "), ToolIcons::Alignment(ToolIcons::Align::Left));
     cmdCenter =
@@ -299,7 +299,7 @@ void frmTidings::buildToolBar()
     cmdRight =
         toolButton("cmdRight", QStringLiteral(" Align Text Right "), ToolIcons::Alignment(ToolIcons::Align::Right));
     gap();
-    cmdColor = toolButton("cmdColor", QStringLiteral(" Set Text Color "), ToolIcons::TextColor());
+    cmdColor = toolButton("cmdColor", QStringLiteral(" Set Text Color "), ToolIcons::textColor());
     comFontSize = new QComboBox(picToolBar);
     comFontSize->setObjectName(QStringLiteral("comFontSize"));
     comFontSize->setToolTip(QStringLiteral(" Set Font size "));
@@ -311,7 +311,7 @@ void frmTidings::buildToolBar()
     comFontSize->setFocusPolicy(Qt::NoFocus);
     picToolBar->layout()->addWidget(comFontSize);
     static_cast<QHBoxLayout*>(picToolBar->layout())->addStretch(1);
-    cmdSend = toolButton("cmdSend", QStringLiteral(" Sent Current Message "), Glyph(QStringLiteral("\u2709")));
+    cmdSend = toolButton("cmdSend", QStringLiteral(" Sent Current Message "), glyph(QStringLiteral("\u2709")));
     for (QToolButton* b : {cmdBold, cmdItalic, cmdUnderline, cmdLeft, cmdCenter, cmdRight})
         b->setCheckable(true);
     // The schedule editor and the console arrive with their windows.
@@ -323,25 +323,25 @@ void frmTidings::buildShortcuts()
 {
     auto* exitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X), this);
     exitKey->setContext(Qt::WindowShortcut);
-    connect(exitKey, &QShortcut::activated, this, &frmTidings::ExitProgram);
+    connect(exitKey, &QShortcut::activated, this, &frmTidings::exitProgram);
     auto* setupKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), this);
     setupKey->setContext(Qt::WindowShortcut);
-    connect(setupKey, &QShortcut::activated, this, &frmTidings::SetupKey);
+    connect(setupKey, &QShortcut::activated, this, &frmTidings::setupKey);
     auto* helpKey = new QShortcut(QKeySequence(QKeySequence::HelpContents), this);
     helpKey->setContext(Qt::WindowShortcut);
-    connect(helpKey, &QShortcut::activated, this, &frmTidings::ShowHelpPage);
+    connect(helpKey, &QShortcut::activated, this, &frmTidings::showHelpPage);
 }
 
-void frmTidings::SetupKey()
+void frmTidings::setupKey()
 {
     // The administrator console opens from here once it exists; the editor is cleared first.
     if (m.gsUserMode == QLatin1String("a"))
         cmdClear_Click();
 }
 
-void frmTidings::ShowHelpPage()
+void frmTidings::showHelpPage()
 {
-    WindowUtils::OpenBrowser(this, Text::JoinPath(m.gsDataPath, QStringLiteral("Tidings.htm")));
+    WindowUtils::OpenBrowser(this, Text::joinPath(m.gsDataPath, QStringLiteral("Tidings.htm")));
 }
 
 bool frmTidings::trayAvailable() const
@@ -363,7 +363,7 @@ void frmTidings::placeForMode(bool admin)
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
-void frmTidings::StartupNotice(const QString& text)
+void frmTidings::startupNotice(const QString& text)
 {
     Pointer::normal();
     m.tell(QStringLiteral("screen"), text);
@@ -379,7 +379,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
                                               : QStringLiteral("Its window will be brought up when you press OK.");
         const QString text = QStringLiteral("Tidings is already loaded...") + QStringLiteral("\r\r") + where;
         qInfo().noquote() << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        MsgBox::StandardWarning(nullptr, QStringLiteral("Tidings"), text);
+        MsgBox::standardWarning(nullptr, QStringLiteral("Tidings"), text);
         return LoadResult::Exit;
     }
     // 2. Hidden and minimised while starting.
@@ -389,13 +389,13 @@ frmTidings::LoadResult frmTidings::Form_Load()
     // 3.
     WindowUtils::CenterForm(this, QStringLiteral("Screen"));
     // 4. The message list's columns.
-    PrepareMsgList();
+    prepareMsgList();
 
     // 5. - 6.
     if (m.gsAppPath.isEmpty())
         m.gsAppPath = Identity::GetAppPath(QDir::currentPath());
-    if (!Identity::FileExists(m.LocalIniPath())) {
-        StartupNotice(QStringLiteral("The local Tidings.ini file is missing.  ") + QStringLiteral("The program will exit."));
+    if (!Identity::FileExists(m.localIniPath())) {
+        startupNotice(QStringLiteral("The local Tidings.ini file is missing.  ") + QStringLiteral("The program will exit."));
         return LoadResult::Exit;
     }
     // 7. A folder that does not exist ends the program at once.
@@ -406,46 +406,46 @@ frmTidings::LoadResult frmTidings::Form_Load()
     }
     // 8.
     if (m.gsDataPath.trimmed().isEmpty()) {
-        StartupNotice(QStringLiteral("The local Tidings.ini file DataPath entry is not defined, ") +
+        startupNotice(QStringLiteral("The local Tidings.ini file DataPath entry is not defined, ") +
                          QStringLiteral("or contains an invalid entry.  ") + QStringLiteral("The program will exit."));
         return LoadResult::Exit;
     }
     // 9. The message folder.
-    const QString msgFolder = Text::JoinPath(m.gsDataPath, QStringLiteral("Messages"));
+    const QString msgFolder = Text::joinPath(m.gsDataPath, QStringLiteral("Messages"));
     if (!Identity::FolderExists(msgFolder) && !QDir().mkpath(msgFolder)) {
         Pointer::normal();
-        MsgBox::FillErrorReport(m.gMsgBox, 3, QStringLiteral("errMsgFolder"), 75,
+        MsgBox::fillErrorReport(m.gMsgBox, 3, QStringLiteral("errMsgFolder"), 75,
                                 QStringLiteral("Path/File access error: cannot create ") + msgFolder +
                                     QLatin1Char('\r') + QStringLiteral("The program will exit."));
-        m.ShowMsgBox();
+        m.showMsgBox();
         return LoadResult::Exit;
     }
     m.gsMsgPath = msgFolder;
     // 10. The port: a whole number that names a usable port.
     m.IniWinSock(QStringLiteral("get"));
-    bool portOk = Text::IsNumeric(m.gsPort);
-    const double port = Text::Val(m.gsPort);
+    bool portOk = Text::isNumeric(m.gsPort);
+    const double port = Text::val(m.gsPort);
     portOk = portOk && port == static_cast<int>(port) && port >= 1 && port <= 65534;
     if (!portOk) {
-        StartupNotice(QStringLiteral("The Winsock port is not defined, or contains an invalid entry.  ") +
+        startupNotice(QStringLiteral("The Winsock port is not defined, or contains an invalid entry.  ") +
                          QStringLiteral("Check the global TidingsSys.ini file.  The program will exit."));
         return LoadResult::Exit;
     }
     // 11. The socket. A port that cannot be bound leaves a client that hears nothing: say so, and stay
     // resident (a later send binds again).
     QString socketError;
-    const bool socketReady = PrepareSocket(static_cast<quint16>(port), &socketError);
+    const bool socketReady = prepareSocket(static_cast<quint16>(port), &socketError);
     // 12.
     m.gsLoginName = m.userSource();
     m.gsComputerName = m.computerSource();
     m.IniScheduler(QStringLiteral("get"));
     // 13.
-    m.UserIdentity();
+    m.userIdentity();
     lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
     SetUsrForm();
     // 14.
     if (m.gsUserMode == QLatin1String("a")) {
-        m.ReadGroupNames();
+        m.readGroupNames();
         PurgeMsgFiles();
         m.gsHelpFile = m.gsAppPath + QStringLiteral("Tidings.hlp");
         SetUsrDefaults();
@@ -453,16 +453,16 @@ frmTidings::LoadResult frmTidings::Form_Load()
     // 15.
     QCoreApplication::processEvents();
     Pointer::normal();
-    HideMainWindow();
+    hideMainWindow();
     if (!socketReady)
-        m.ReportError(QStringLiteral("FormLoad"), static_cast<int>(winSock->error()),
+        m.reportError(QStringLiteral("FormLoad"), static_cast<int>(winSock->error()),
                       socketError + QLatin1Char('\r') + QStringLiteral("No messages can be received."));
     qInfo().noquote() << QStringLiteral("Tidings is resident: user %1, computer %2, mode %3, port %4")
                              .arg(m.gsUserId, m.gsComputerName, m.gsUserMode, m.gsPort);
     return LoadResult::Resident;
 }
 
-void frmTidings::PrepareMsgList()
+void frmTidings::prepareMsgList()
 {
     lvMsg->clear();
     lvMsg->setColumnCount(5);
@@ -473,9 +473,9 @@ void frmTidings::PrepareMsgList()
         lvMsg->setColumnWidth(i, Twips::toPxX(widths[i]));
 }
 
-bool frmTidings::PrepareSocket(quint16 remotePort, QString* error)
+bool frmTidings::prepareSocket(quint16 remotePort, QString* error)
 {
-    const quint16 local = static_cast<quint16>(Text::Val(m.gsPort));
+    const quint16 local = static_cast<quint16>(Text::val(m.gsPort));
     if (local == 0) {
         winSock->close();
         if (error)
@@ -493,7 +493,7 @@ bool frmTidings::PrepareSocket(quint16 remotePort, QString* error)
     return true;
 }
 
-bool frmTidings::SendPending()
+bool frmTidings::sendPending()
 {
     const QString kind = m.gsMsgKind;
     const QStringList list = m.gsSendList;
@@ -503,7 +503,7 @@ bool frmTidings::SendPending()
     m.gsSendList.clear();
     m.gbSendPending = false;
     m.gsMsgKind.clear();
-    const quint16 port = static_cast<quint16>(Text::Val(m.gsPort));
+    const quint16 port = static_cast<quint16>(Text::val(m.gsPort));
     QString failure;
     auto send = [this, port, &failure](const QString& text) {
         if (text.isEmpty() || !failure.isEmpty())
@@ -515,7 +515,7 @@ bool frmTidings::SendPending()
         QCoreApplication::processEvents();
     };
     const bool known = kind == QLatin1String("grp") || kind == QLatin1String("usr");
-    if (known && !PrepareSocket(port, &failure) && failure.isEmpty())
+    if (known && !prepareSocket(port, &failure) && failure.isEmpty())
         failure = QStringLiteral("The socket could not be prepared.");
     if (kind == QLatin1String("grp")) {
         if (!list.isEmpty())
@@ -530,7 +530,7 @@ bool frmTidings::SendPending()
         m_unsent = {kind, list, count};
         m.gbMsgNotSent = true;
         lblPopUpMsg->setText(QStringLiteral("Outgoing message has not been sent..."));
-        m.ReportError(QStringLiteral("SendPending"), static_cast<int>(winSock->error()),
+        m.reportError(QStringLiteral("sendPending"), static_cast<int>(winSock->error()),
                       failure + QLatin1Char('\r') + QStringLiteral("Press Send to try again."));
         return false;
     }
@@ -553,13 +553,13 @@ void frmTidings::Form_Activate()
     QCoreApplication::processEvents();
     timFlash->stop();
     if (m.gbSendPending) {
-        SendPending();
+        sendPending();
         return;
     }
     if (m.gbReloadUser) {
         m.gbReloadUser = false;
         // The identity routine reads the profile record.
-        m.UserIdentity();
+        m.userIdentity();
         lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
         SetUsrForm();
         if (m.gsUserMode == QLatin1String("a"))
@@ -576,7 +576,7 @@ void frmTidings::Form_Activate()
     Pointer::normal();
 }
 
-void frmTidings::RemoveNotifyIcon()
+void frmTidings::removeNotifyIcon()
 {
     if (trayIcon) {
         trayIcon->hide();
@@ -585,7 +585,7 @@ void frmTidings::RemoveNotifyIcon()
     }
 }
 
-void frmTidings::AddNotifyIcon()
+void frmTidings::addNotifyIcon()
 {
     const bool admin = m.gsUserMode == QLatin1String("a");
     trayIcon = new QSystemTrayIcon(admin ? TrayIcons::Admin() : TrayIcons::Client(), this);
@@ -593,7 +593,7 @@ void frmTidings::AddNotifyIcon()
     trayIcon->setToolTip(admin ? QStringLiteral("Tidings Admin") : QStringLiteral("Tidings Client"));
     connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            TrayClicked();
+            trayClicked();
     });
     if (trayAvailable())
         trayIcon->show();
@@ -601,8 +601,8 @@ void frmTidings::AddNotifyIcon()
 
 void frmTidings::SetUsrForm()
 {
-    RemoveNotifyIcon();
-    AddNotifyIcon();
+    removeNotifyIcon();
+    addNotifyIcon();
     const bool admin = m.gsUserMode == QLatin1String("a");
     if (!admin && m.gsUserMode != QLatin1String("c"))
         return;
@@ -636,7 +636,7 @@ void frmTidings::SetUsrDefaults()
     txtMsgOut->setAlignment(Qt::AlignLeft);
 
     showFontSize(m.gsUserFontSize);
-    const double size = Text::Val(m.gsUserFontSize);
+    const double size = Text::val(m.gsUserFontSize);
     if (size > 0)
         fmt.setFontPointSize(size);
     CheckFontMenu();
@@ -650,7 +650,7 @@ void frmTidings::SetUsrDefaults()
         mnuFormatItalic->setChecked(true);
         cmdItalic->setChecked(true);
     }
-    m.glUserColor = static_cast<qint32>(Text::Val(m.gsUserColor));
+    m.glUserColor = static_cast<qint32>(Text::val(m.gsUserColor));
     const QColor color = ColorNumber::toColor(m.glUserColor);
     fmt.setForeground(color);
     showTextColor(color);
@@ -672,7 +672,7 @@ void frmTidings::showFontSize(const QString& size)
         return;
     if (comFontSize->findText(wanted) < 0) {
         int at = 0;
-        while (at < comFontSize->count() && Text::Val(comFontSize->itemText(at)) < Text::Val(wanted))
+        while (at < comFontSize->count() && Text::val(comFontSize->itemText(at)) < Text::val(wanted))
             ++at;
         comFontSize->insertItem(at, wanted);
     }
@@ -688,9 +688,9 @@ void frmTidings::CheckFontMenu()
 void frmTidings::PurgeMsgFiles()
 {
     m.IniMsgRetention(QStringLiteral("get"));
-    const MessageStore::PurgeResult r = MessageStore::Purge(m.gsMsgPath, m.gsRetentionDays, m.clock->today());
+    const MessageStore::PurgeResult r = MessageStore::purge(m.gsMsgPath, m.gsRetentionDays, m.clock->today());
     if (!r.error.ok())
-        m.ReportError(QStringLiteral("PurgeMsgFiles"), r.error);
+        m.reportError(QStringLiteral("PurgeMsgFiles"), r.error);
 }
 
 // ---- showing, hiding and ending ----------------------------------------------------------------------
@@ -710,7 +710,7 @@ void frmTidings::ShowMainWindow()
     activateWindow();
 }
 
-void frmTidings::HideMainWindow()
+void frmTidings::hideMainWindow()
 {
     WindowUtils::SetOnTop(this, WindowUtils::False);
     if (trayAvailable()) {
@@ -746,10 +746,10 @@ void frmTidings::keepMinimised(int checksLeft)
 void frmTidings::cmdExit_Click()
 {
     timFlash->stop();
-    HideMainWindow();
+    hideMainWindow();
 }
 
-void frmTidings::TrayClicked()
+void frmTidings::trayClicked()
 {
     timFlash->stop();
     ShowMainWindow();
@@ -762,19 +762,19 @@ void frmTidings::timFlash_Timer()
     QApplication::alert(this, 500);
 }
 
-void frmTidings::ExitProgram()
+void frmTidings::exitProgram()
 {
     m.gbExitApp = true;
     if (isVisible())
         close();
     else
-        EndProgramNow();
+        endProgramNow();
 }
 
-void frmTidings::EndProgramNow()
+void frmTidings::endProgramNow()
 {
     Pointer::hourglass();
-    RemoveNotifyIcon();
+    removeNotifyIcon();
     WindowUtils::SetOnTop(this, WindowUtils::False);
     timFlash->stop();
     winSock->close();
@@ -794,7 +794,7 @@ void frmTidings::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    EndProgramNow();
+    endProgramNow();
 }
 
 void frmTidings::changeEvent(QEvent* event)

@@ -39,27 +39,27 @@ public:
     void Form_Activate();
     void SetUsrForm();
     // Empties the message list and gives it its five columns.
-    void PrepareMsgList();
+    void prepareMsgList();
     void SetUsrDefaults();
     void CheckFontMenu();
     void PurgeMsgFiles();
     // Socket preparation before a burst of sends: bind to the port, send an empty datagram to
     // remotePort on the broadcast address. False (and the reason in *error) when the port cannot be bound:
     // the client then hears nothing.
-    bool PrepareSocket(quint16 remotePort, QString* error = nullptr);
+    bool prepareSocket(quint16 remotePort, QString* error = nullptr);
     // Broadcasts the pending send list. A failed broadcast is reported; the message file stays and the
     // list is kept, so that Send broadcasts it again. False when something was not sent.
-    bool SendPending();
+    bool sendPending();
     // Puts one datagram on the wire (the broadcast address, port); -1 on failure. Tests give their own.
     std::function<qint64(const QByteArray&, quint16)> broadcastDatagram;
     void ShowMainWindow();
-    void HideMainWindow();
+    void hideMainWindow();
     // Ends the program (Ctrl+Alt+X, "dwnapp|").
-    void ExitProgram();
+    void exitProgram();
     // Ctrl+Alt+S: in administrator mode the outgoing editor is cleared first.
-    void SetupKey();
+    void setupKey();
     // The help key and Help, "&Help": the help page of the shared folder in the browser.
-    void ShowHelpPage();
+    void showHelpPage();
 
     // The editor of outgoing messages.
     void cmdNew_Click();
@@ -82,7 +82,7 @@ public:
     void cmdSend_Click();
     void txtMsgOut_Change();
     // Sets the selection's colour (0x00BBGGRR colour number) and shows it in the size box.
-    void SetTextColor(qint32 colorNumber);
+    void setTextColor(qint32 colorNumber);
     // The outgoing message as the send dialog is given it: its document and the routines below.
     OutgoingMessage outgoingMessage();
     // The status line under the outgoing message ("" clears it).
@@ -99,20 +99,20 @@ public:
     // Handles, one at a time and in arrival order, every datagram the transport has received.
     void winSock_DataArrival();
     // One received datagram, as 8-bit text.
-    void HandleDatagram(const QByteArray& bytes);
+    void handleDatagram(const QByteArray& bytes);
     // Lists an addressed message unless its file is listed already, then presents it.
-    void StoreAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask);
-    void RunCommand(const QString& command);
+    void storeAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask);
+    void runCommand(const QString& command);
     void ShowMsg();
     // Loads a message file into the viewer, up to four attempts loadRetryMs apart.
-    void LoadShownMessage(const QString& file, int attempt, int generation);
+    void loadShownMessage(const QString& file, int attempt, int generation);
     void UpdateMsgNav();
     void cmdMsgFwd_Click();
     void cmdMsgBwd_Click();
     void cmdMsgDelete_Click();
     // Waits between attempts to load a message file (tests shorten it).
     int loadRetryMs = 200;
-    void TrayClicked();
+    void trayClicked();
 
     // Controls, named as the rest of the program knows them.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuFormat = nullptr, *mnuFontSize = nullptr, *mnuHelp = nullptr;
@@ -156,9 +156,13 @@ public:
     std::function<bool()> trayProbe;
 
 protected:
+    // Form_Unload: closing only hides the window until the program is really to end.
     void closeEvent(QCloseEvent* event) override;
+    // Form_Activate: runs when the window becomes the active one.
     void changeEvent(QEvent* event) override;
+    // Form_Resize: the flash stops.
     void resizeEvent(QResizeEvent* event) override;
+    // Form_Paint: a moved window is put back inside the work area.
     void moveEvent(QMoveEvent* event) override;
 
 private:
@@ -182,16 +186,17 @@ private:
     void showFontSize(const QString& size);
     // Shows the text colour in the size box.
     void showTextColor(const QColor& color);
+    // txtMsgIn_GotFocus, txtMsgOut_GotFocus: which box printing means.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void ShowNotice(const QString& text);
+    void showNotice(const QString& text);
     void placeForMode(bool admin);
-    void RemoveNotifyIcon();
+    void removeNotifyIcon();
     // Minimises the window again while the window manager maps it as a normal one.
     void keepMinimised(int checksLeft);
-    void AddNotifyIcon();
-    void EndProgramNow();
+    void addNotifyIcon();
+    void endProgramNow();
     // A start-up notice before the program ends: screen, Kind 2, "&OK".
-    void StartupNotice(const QString& text);
+    void startupNotice(const QString& text);
     QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
     void selectOnly(int index);
     // A send list whose broadcast failed, kept until it is sent or the text is edited.

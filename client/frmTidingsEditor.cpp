@@ -117,7 +117,7 @@ bool frmTidings::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmTidings::ShowNotice(const QString& text)
+void frmTidings::showNotice(const QString& text)
 {
     m.tell(QStringLiteral("popup"), text);
 }
@@ -174,7 +174,7 @@ void frmTidings::cmdOpen_Click()
     QString error;
     if (!Rtf::loadFile(m.gsMsgPath + QLatin1Char('/') + m.gsMsgFile, txtMsgOut->document(), &error)) {
         m.gbLoadingFile = false;
-        m.ReportError(QStringLiteral("cmdOpen"), 53, error);
+        m.reportError(QStringLiteral("cmdOpen"), 53, error);
         return;
     }
     txtMsgOut->moveCursor(QTextCursor::End);
@@ -186,7 +186,7 @@ void frmTidings::cmdOpen_Click()
 void frmTidings::cmdSave_Click()
 {
     if (txtMsgOut->toPlainText().trimmed().isEmpty()) {
-        ShowNotice(QStringLiteral("There is no message file to save..."));
+        showNotice(QStringLiteral("There is no message file to save..."));
         txtMsgOut->setFocus();
         return;
     }
@@ -194,7 +194,7 @@ void frmTidings::cmdSave_Click()
         return;
     QString error;
     if (!Rtf::saveFile(m.gsMsgPath + QLatin1Char('/') + m.gsMsgFile, txtMsgOut->document(), &error)) {
-        m.ReportError(QStringLiteral("cmdSave"), 75, error);
+        m.reportError(QStringLiteral("cmdSave"), 75, error);
         return;
     }
     lblPopUpMsg->setText(QStringLiteral("Message file saved as: ") + m.gsMsgFile);
@@ -206,7 +206,7 @@ void frmTidings::cmdPrint_Click()
     const bool incoming = m.gsFocusBox == QLatin1String("in");
     QTextEdit* box = incoming ? txtMsgIn : txtMsgOut;
     if (box->document()->isEmpty()) {
-        ShowNotice(incoming ? QStringLiteral("There is no incoming message to print...")
+        showNotice(incoming ? QStringLiteral("There is no incoming message to print...")
                             : QStringLiteral("There is no outgoing message to print..."));
         return;
     }
@@ -360,7 +360,7 @@ void frmTidings::cmdRight_Click() { setAlignment(Qt::AlignRight); }
 
 void frmTidings::comFontSize_Click()
 {
-    const double size = Text::Val(comFontSize->currentText());
+    const double size = Text::val(comFontSize->currentText());
     if (size > 0) {
         QTextCharFormat f;
         f.setFontPointSize(size);
@@ -378,7 +378,7 @@ void frmTidings::showTextColor(const QColor& color)
     comFontSize->setPalette(p);
 }
 
-void frmTidings::SetTextColor(qint32 colorNumber)
+void frmTidings::setTextColor(qint32 colorNumber)
 {
     const QColor color = ColorNumber::toColor(colorNumber);
     QTextCharFormat f;
@@ -408,7 +408,7 @@ void frmTidings::setPopUpMsg(const QString& text)
 
 void frmTidings::cmdColor_Click()
 {
-    // The palette gives each colour to the text itself, through SetTextColor.
+    // The palette gives each colour to the text itself, through setTextColor.
     if (colorDialog)
         colorDialog();
 }
@@ -416,7 +416,7 @@ void frmTidings::cmdColor_Click()
 void frmTidings::cmdSend_Click()
 {
     if (txtMsgOut->toPlainText().trimmed().isEmpty()) {
-        ShowNotice(QStringLiteral("There is no message text to send..."));
+        showNotice(QStringLiteral("There is no message text to send..."));
         txtMsgOut->setFocus();
     } else if (m.gbMsgNotSent && !m_unsent.kind.isEmpty()) {
         // The last broadcast failed and the text is unchanged: send the same list for the same file.
@@ -424,14 +424,14 @@ void frmTidings::cmdSend_Click()
         m.gsSendList = m_unsent.list;
         m.giSendCount = m_unsent.count;
         m.gbSendPending = true;
-        SendPending();
+        sendPending();
     } else if (m.gbMsgNotSent) {
         // Broadcast at once rather than wait for the window to be activated again: without a window
         // manager, or with the focus elsewhere, that activation may never come.
         if (sendDialog && sendDialog().pending)
-            SendPending();
+            sendPending();
     } else {
-        ShowNotice(QStringLiteral("The current message has been already sent..."));
+        showNotice(QStringLiteral("The current message has been already sent..."));
         txtMsgOut->setFocus();
     }
 }

@@ -30,11 +30,11 @@ void frmTidings::winSock_DataArrival()
     m_receiving = true;
     QByteArray bytes;
     while (winSock->takeDatagram(bytes))
-        HandleDatagram(bytes.left(Datagram::MaxBytes));
+        handleDatagram(bytes.left(Datagram::MaxBytes));
     m_receiving = false;
 }
 
-void frmTidings::HandleDatagram(const QByteArray& bytes)
+void frmTidings::handleDatagram(const QByteArray& bytes)
 {
     m.gsSockData = Datagram::decodeBytes(bytes);
     if (m.gsSockData.isEmpty())
@@ -46,13 +46,13 @@ void frmTidings::HandleDatagram(const QByteArray& bytes)
     case Datagram::Kind::Grp:
         m.gsMsgFrom = d.sender;
         if (Datagram::groupsMatch(d.mask, m.gsUserGroups))
-            StoreAndPresent(d.file, d.sender, QString(), d.mask);
+            storeAndPresent(d.file, d.sender, QString(), d.mask);
         break;
     case Datagram::Kind::Usr:
         m.gsMsgTo = d.recipient;
         m.gsMsgFrom = d.sender;
         if (d.recipient == m.gsUserId)
-            StoreAndPresent(d.file, d.sender, d.recipient.trimmed(), QString());
+            storeAndPresent(d.file, d.sender, d.recipient.trimmed(), QString());
         break;
     case Datagram::Kind::Ctg:
     case Datagram::Kind::Ctu:
@@ -64,7 +64,7 @@ void frmTidings::HandleDatagram(const QByteArray& bytes)
         if (d.kind == Datagram::Kind::Ctu)
             m.gsMsgTo = d.recipient;
         if (Datagram::isAddressed(d, m.gsUserId, m.gsUserGroups))
-            RunCommand(d.command);
+            runCommand(d.command);
         break;
     case Datagram::Kind::Sch:
         if (m.gsSockData == QStringLiteral("schupd") + m.gsComputerName) {
@@ -87,10 +87,10 @@ void frmTidings::selectOnly(int index)
     }
 }
 
-void frmTidings::StoreAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask)
+void frmTidings::storeAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask)
 {
     const QString name = file.trimmed();
-    if (!MessageStore::IsMessageFileName(name) || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
+    if (!MessageStore::isMessageFileName(name) || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
         return; // a repeat, or a name that would reach outside the message folder
     const QString stamp = MessageStore::Stamp(m.clock->now());
     auto* item = new QTreeWidgetItem(lvMsg, {stamp, name, from.trimmed(), to, mask});
@@ -110,7 +110,7 @@ void frmTidings::StoreAndPresent(const QString& file, const QString& from, const
     if (m.gsUserWav != QLatin1String("None"))
         m.PlayWav(m.gsUserWav.left(qMax(0, m.gsUserWav.size() - 4)), QStringLiteral("async"));
     else
-        m.Beep();
+        m.beep();
     // 3. Visible, keeping its state (minimised while resident).
     if (!isVisible()) {
         if (isMinimized())
@@ -143,14 +143,14 @@ void frmTidings::ShowMsg()
         const QString stamp = item->text(ColStamp).trimmed();
         m.gsMsgFrom = item->text(ColFrom);
         m.gsMsgTo = item->text(ColTo);
-        fraIncMsg->setTitle(MessageStore::Heading(m.gsMsgFrom, stamp, m.gsTimeFormat));
+        fraIncMsg->setTitle(MessageStore::heading(m.gsMsgFrom, stamp, m.gsTimeFormat));
         ++m_loadGeneration;
-        LoadShownMessage(item->text(ColFile).trimmed(), 1, m_loadGeneration);
+        loadShownMessage(item->text(ColFile).trimmed(), 1, m_loadGeneration);
     }
     UpdateMsgNav();
 }
 
-void frmTidings::LoadShownMessage(const QString& file, int attempt, int generation)
+void frmTidings::loadShownMessage(const QString& file, int attempt, int generation)
 {
     // Another message was chosen meanwhile: this one is no longer wanted.
     if (generation != m_loadGeneration)
@@ -164,7 +164,7 @@ void frmTidings::LoadShownMessage(const QString& file, int attempt, int generati
         // datagrams that arrive meanwhile.
         txtMsgIn->clear();
         QTimer::singleShot(loadRetryMs, this,
-                           [this, file, attempt, generation] { LoadShownMessage(file, attempt + 1, generation); });
+                           [this, file, attempt, generation] { loadShownMessage(file, attempt + 1, generation); });
         return;
     }
     txtMsgIn->setPlainText(QStringLiteral("\nThis message has expired or is unreachable..."));
@@ -237,19 +237,19 @@ void frmTidings::cmdMsgDelete_Click()
     if (lvMsg->topLevelItemCount() == 0) {
         lblPopUpMsg->clear();
         if (m.gsUserMode == QLatin1String("c"))
-            HideMainWindow();
+            hideMainWindow();
         else if (m.gsUserMode == QLatin1String("a"))
             txtMsgOut->setFocus();
     }
 }
 
-void frmTidings::RunCommand(const QString& command)
+void frmTidings::runCommand(const QString& command)
 {
     const Datagram::Command c = Datagram::parseCommand(command);
     qInfo().noquote() << QStringLiteral("Tidings runs command %1").arg(command.left(7));
     switch (c.kind) {
     case Datagram::CommandKind::DwnApp:
-        ExitProgram();
+        exitProgram();
         break;
     case Datagram::CommandKind::LogOff:
         m.ShellLogoff();
@@ -262,7 +262,7 @@ void frmTidings::RunCommand(const QString& command)
         break;
     case Datagram::CommandKind::UpdUsr:
         // The identity routine reads the profile record; reading it once reports a read error once.
-        m.UserIdentity();
+        m.userIdentity();
         lblMsgUser->setText(QStringLiteral("User Name: ") + m.gsUserId);
         SetUsrForm();
         if (m.gsUserMode == QLatin1String("a"))

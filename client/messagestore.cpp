@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-MessageStore::PurgeResult MessageStore::Purge(const QString& msgPath, const QString& retentionDays, const QDate& today)
+MessageStore::PurgeResult MessageStore::purge(const QString& msgPath, const QString& retentionDays, const QDate& today)
 {
     PurgeResult result;
     bool ok = false;
@@ -43,7 +43,7 @@ QString MessageStore::Stamp(const QDateTime& when)
     return when.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QString MessageStore::ReserveFileName(const QString& msgPath, const QDateTime& when, FileError* error)
+QString MessageStore::reserveFileName(const QString& msgPath, const QDateTime& when, FileError* error)
 {
     const QString stamp = Stamp(when);
     for (int n = 1; n < 1000; ++n) {
@@ -82,13 +82,13 @@ QString headingTime(const QString& stamp, const QString& timeFormat)
 }
 } // namespace
 
-QString MessageStore::Heading(const QString& sender, const QString& stamp, const QString& timeFormat)
+QString MessageStore::heading(const QString& sender, const QString& stamp, const QString& timeFormat)
 {
     return QStringLiteral("Incoming Message from ") + sender + QStringLiteral(", ") + headingDate(stamp) +
            QStringLiteral(" @ ") + headingTime(stamp, timeFormat);
 }
 
-bool MessageStore::IsMessageFileName(const QString& name)
+bool MessageStore::isMessageFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));

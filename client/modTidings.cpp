@@ -17,14 +17,14 @@ modTidings::modTidings()
         gsGroupNames.append(QString());
 }
 
-QString modTidings::LocalIniPath() const
+QString modTidings::localIniPath() const
 {
     return gsAppPath + QStringLiteral("Tidings.ini");
 }
 
-QString modTidings::SystemIniPath() const
+QString modTidings::systemIniPath() const
 {
-    return Text::JoinPath(gsDataPath, QStringLiteral("TidingsSys.ini"));
+    return Text::joinPath(gsDataPath, QStringLiteral("TidingsSys.ini"));
 }
 
 void modTidings::access(const QString& op, const ConfigEntry& entry, QString& value, const QString& file)
@@ -41,27 +41,27 @@ void modTidings::IniDataPath(const QString& op)
 {
     // The local settings file is never written by the program.
     if (op == QLatin1String("get"))
-        access(op, ConfigEntries::DataPath, gsDataPath, LocalIniPath());
+        access(op, ConfigEntries::DataPath, gsDataPath, localIniPath());
 }
 
-void modTidings::IniWinSock(const QString& op) { access(op, ConfigEntries::WinSockPort, gsPort, SystemIniPath()); }
+void modTidings::IniWinSock(const QString& op) { access(op, ConfigEntries::WinSockPort, gsPort, systemIniPath()); }
 void modTidings::IniMessages(const QString& op)
 {
-    access(op, ConfigEntries::MessagesShowRecent, gsShowRecent, SystemIniPath());
+    access(op, ConfigEntries::MessagesShowRecent, gsShowRecent, systemIniPath());
 }
 void modTidings::IniMsgRetention(const QString& op)
 {
-    access(op, ConfigEntries::MsgRetentionDays, gsRetentionDays, SystemIniPath());
+    access(op, ConfigEntries::MsgRetentionDays, gsRetentionDays, systemIniPath());
 }
-void modTidings::IniTime(const QString& op) { access(op, ConfigEntries::TimeFormat, gsTimeFormat, SystemIniPath()); }
+void modTidings::IniTime(const QString& op) { access(op, ConfigEntries::TimeFormat, gsTimeFormat, systemIniPath()); }
 void modTidings::IniSignature(const QString& op)
 {
-    access(op, ConfigEntries::SignatureType, gsSignatureType, SystemIniPath());
+    access(op, ConfigEntries::SignatureType, gsSignatureType, systemIniPath());
 }
-void modTidings::IniProfile(const QString& op) { access(op, ConfigEntries::ProfileType, gsProfileType, SystemIniPath()); }
+void modTidings::IniProfile(const QString& op) { access(op, ConfigEntries::ProfileType, gsProfileType, systemIniPath()); }
 void modTidings::IniScheduler(const QString& op)
 {
-    access(op, ConfigEntries::SchedulerPcName, gsSchedulerPc, SystemIniPath());
+    access(op, ConfigEntries::SchedulerPcName, gsSchedulerPc, systemIniPath());
 }
 
 void modTidings::gsUserData(const QString& op)
@@ -87,10 +87,10 @@ void modTidings::gsUserData(const QString& op)
     gsUserBold = v.bold;
     gsUserItalic = v.italic;
     if (!r.error.ok())
-        ReportError(QStringLiteral("gsUserData Path"), r.error);
+        reportError(QStringLiteral("gsUserData Path"), r.error);
 }
 
-void modTidings::UserIdentity()
+void modTidings::userIdentity()
 {
     IniProfile(QStringLiteral("get"));
     gsUserId = (gsProfileType == QLatin1String("login") ? gsLoginName : gsComputerName).toLower();
@@ -103,15 +103,15 @@ void modTidings::UserIdentity()
     IniTime(QStringLiteral("get"));
 }
 
-void modTidings::ReadGroupNames()
+void modTidings::readGroupNames()
 {
     FileError error;
     gsGroupNames = GrpFile::names(gsDataPath, &error);
     if (!error.ok())
-        ReportError(QStringLiteral("GrpRecLst"), error);
+        reportError(QStringLiteral("GrpRecLst"), error);
 }
 
-int modTidings::ShowMsgBox()
+int modTidings::showMsgBox()
 {
     QWidget* over = nullptr;
     if (gMsgBox.Position == QLatin1String("openfile"))
@@ -143,7 +143,7 @@ bool modTidings::ask(const QString& position, const QString& text, qint16 kind)
     gMsgBox.Button1 = QStringLiteral("&No");
     gMsgBox.Button2 = QStringLiteral("&Yes");
     gMsgBox.Button3.clear();
-    return ShowMsgBox() == 2;
+    return showMsgBox() == 2;
 }
 
 void modTidings::tell(const QString& position, const QString& text, qint16 kind)
@@ -154,19 +154,19 @@ void modTidings::tell(const QString& position, const QString& text, qint16 kind)
     gMsgBox.Button1 = QStringLiteral("&OK");
     gMsgBox.Button2.clear();
     gMsgBox.Button3.clear();
-    ShowMsgBox();
+    showMsgBox();
 }
 
-void modTidings::ReportError(const QString& routine, int number, const QString& description)
+void modTidings::reportError(const QString& routine, int number, const QString& description)
 {
     Pointer::normal();
-    MsgBox::FillErrorReport(gMsgBox, 3, routine, number, description);
-    ShowMsgBox();
+    MsgBox::fillErrorReport(gMsgBox, 3, routine, number, description);
+    showMsgBox();
 }
 
-void modTidings::ReportError(const QString& routine, const FileError& error)
+void modTidings::reportError(const QString& routine, const FileError& error)
 {
-    ReportError(routine, error.number, error.description);
+    reportError(routine, error.number, error.description);
 }
 
 void modTidings::ShellLogoff()
@@ -197,7 +197,7 @@ void modTidings::PlayWav(const QString& name, const QString& mode)
     platform.sound->play(path, mode == QLatin1String("sync"));
 }
 
-void modTidings::Beep()
+void modTidings::beep()
 {
     if (platform.sound)
         platform.sound->beep();

@@ -91,15 +91,15 @@ public:
     void IniProfile(const QString& op);
     void IniScheduler(const QString& op);
 
-    QString LocalIniPath() const;  // Tidings.ini beside the program
-    QString SystemIniPath() const; // TidingsSys.ini in the shared folder
+    QString localIniPath() const;  // Tidings.ini beside the program
+    QString systemIniPath() const; // TidingsSys.ini in the shared folder
 
     // The user's own profile record: "get" or "set".
     void gsUserData(const QString& op);
     // Works out gsUserId, the profile, the mode and the signature name, and labels the user.
-    void UserIdentity();
+    void userIdentity();
     // Reads the sixteen group names.
-    void ReadGroupNames();
+    void readGroupNames();
 
     // Remote actions.
     void ShellLogoff();
@@ -108,17 +108,17 @@ public:
     // Plays name + ".wav" (a name without folder is looked for in the program folder); mode "sync"
     // waits, "async" returns at once, anything else does nothing.
     void PlayWav(const QString& name, const QString& mode);
-    void Beep();
+    void beep();
 
     // Shows gMsgBox modally over the window its Position names and returns Result.
-    int ShowMsgBox();
+    int showMsgBox();
     // A question with the buttons "&No" and "&Yes" (Kind 1, a question, unless given); true on "&Yes".
     bool ask(const QString& position, const QString& text, qint16 kind = 1);
     // A notice with the button "&OK" (Kind 2, a notice, unless given).
     void tell(const QString& position, const QString& text, qint16 kind = 2);
     // The error report of the client: Kind 3 over the screen, "&OK".
-    void ReportError(const QString& routine, int number, const QString& description);
-    void ReportError(const QString& routine, const FileError& error);
+    void reportError(const QString& routine, int number, const QString& description);
+    void reportError(const QString& routine, const FileError& error);
 
 private:
     void access(const QString& op, const struct ConfigEntry& entry, QString& value, const QString& file);

@@ -13,7 +13,7 @@ QPixmap canvas()
 }
 } // namespace
 
-QIcon ToolIcons::Glyph(const QString& text, bool bold, bool italic, bool underline)
+QIcon ToolIcons::glyph(const QString& text, bool bold, bool italic, bool underline)
 {
     QPixmap pm = canvas();
     QPainter p(&pm);
@@ -48,7 +48,7 @@ QIcon ToolIcons::Alignment(Align align)
     return QIcon(pm);
 }
 
-QIcon ToolIcons::TextColor()
+QIcon ToolIcons::textColor()
 {
     QPixmap pm = canvas();
     QPainter p(&pm);
@@ -62,7 +62,7 @@ QIcon ToolIcons::TextColor()
     return QIcon(pm);
 }
 
-QIcon ToolIcons::Printer()
+QIcon ToolIcons::printer()
 {
     QPixmap pm = canvas();
     QPainter p(&pm);

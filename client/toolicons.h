@@ -5,9 +5,9 @@
 namespace ToolIcons {
 enum class Align { Left, Center, Right };
 // A symbol or letter drawn in the button's text colour.
-QIcon Glyph(const QString& text, bool bold = false, bool italic = false, bool underline = false);
+QIcon glyph(const QString& text, bool bold = false, bool italic = false, bool underline = false);
 QIcon Alignment(Align align);
-QIcon TextColor();
-QIcon Printer();
+QIcon textColor();
+QIcon printer();
 QIcon Clipboard();
 } // namespace ToolIcons

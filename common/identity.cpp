@@ -57,21 +57,21 @@ QString Identity::StripNull(const QString& text)
     return nul < 0 ? text : text.left(nul);
 }
 
-bool Text::IsNumeric(const QString& text)
+bool Text::isNumeric(const QString& text)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     return number.match(text).hasMatch();
 }
 
-double Text::Val(const QString& text)
+double Text::val(const QString& text)
 {
     static const QRegularExpression lead(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
     const auto m = lead.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }
 
-QString Text::JoinPath(const QString& folder, const QString& name)
+QString Text::joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;

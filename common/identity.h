@@ -21,9 +21,9 @@ QString StripNull(const QString& text);
 namespace Text {
 // A number in the loose sense of the settings files: optional blanks and sign, digits, optional
 // fraction or exponent.
-bool IsNumeric(const QString& text);
+bool isNumeric(const QString& text);
 // The leading number of a text (0 when there is none), as settings are read.
-double Val(const QString& text);
+double val(const QString& text);
 // Joins a folder and a name with one separator.
-QString JoinPath(const QString& folder, const QString& name);
+QString joinPath(const QString& folder, const QString& name);
 } // namespace Text

@@ -55,14 +55,14 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
         qMax(lblEmailSupportCaption->width(), lblEmailSupportCaption->sizeHint().width()),
         lblEmailSupportCaption->height());
 
-    lblEmail = new QLabel(SupportAddress(), this);
+    lblEmail = new QLabel(supportAddress(), this);
     lblEmail->setObjectName(QStringLiteral("lblEmail"));
     lblEmail->setToolTip(QStringLiteral("Double-click to write to support"));
     const int emailLeft = lblEmailSupportCaption->geometry().right() + 1 + Twips::toPxX(60);
     lblEmail->setGeometry(emailLeft, Twips::toPxY(1080), Twips::toPxX(kTextLeft + kTextWidth) - emailLeft,
                           Twips::toPxY(255));
 
-    lblWebSite = new QLabel(WebSiteAddress(), this);
+    lblWebSite = new QLabel(webSiteAddress(), this);
     lblWebSite->setObjectName(QStringLiteral("lblWebSite"));
     lblWebSite->setToolTip(QStringLiteral("Double-click to open the web site"));
     Twips::setGeometry(lblWebSite, kTextLeft, 1380, kTextWidth, 255);
@@ -88,17 +88,17 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
     setFixedSize(Twips::toPxX(kClientWidth), Twips::toPxY(kClientHeight));
 }
 
-QString frmTidingsAbout::SupportAddress()
+QString frmTidingsAbout::supportAddress()
 {
     return QStringLiteral("support@tidings.example");
 }
 
-QString frmTidingsAbout::WebSiteAddress()
+QString frmTidingsAbout::webSiteAddress()
 {
     return QStringLiteral("https://tidings.example");
 }
 
-QString frmTidingsAbout::VersionNumbers(const QString& version)
+QString frmTidingsAbout::versionNumbers(const QString& version)
 {
     const QVersionNumber number = QVersionNumber::fromString(version.trimmed());
     return QStringLiteral("%1.%2.%3")
@@ -119,7 +119,7 @@ void frmTidingsAbout::Form_Load()
 {
     Pointer::hourglass();
     DialogSupport::centreOverMain(this, m);
-    lblVersion->setText(QStringLiteral("Version ") + VersionNumbers(version));
+    lblVersion->setText(QStringLiteral("Version ") + versionNumbers(version));
     Pointer::normal();
 }
 
@@ -140,7 +140,7 @@ void frmTidingsAbout::lblEmail_DblClick()
 {
     Pointer::hourglass();
     if (sendMail)
-        sendMail(SupportAddress(), QStringLiteral("Tidings Support, Version: ") + VersionNumbers(version),
+        sendMail(supportAddress(), QStringLiteral("Tidings Support, Version: ") + versionNumbers(version),
                  QString());
     Pointer::normal();
 }
@@ -148,7 +148,7 @@ void frmTidingsAbout::lblEmail_DblClick()
 void frmTidingsAbout::lblWebSite_DblClick()
 {
     if (openBrowser)
-        openBrowser(this, WebSiteAddress());
+        openBrowser(this, webSiteAddress());
 }
 
 void frmTidingsAbout::reject()

@@ -15,10 +15,10 @@ class frmTidingsAbout : public PositionedDialog
 public:
     explicit frmTidingsAbout(modTidings& mod, QWidget* parent = nullptr);
 
-    static QString SupportAddress();
-    static QString WebSiteAddress();
+    static QString supportAddress();
+    static QString webSiteAddress();
     // "major.minor.revision" of a version text such as "1.4.2" (missing or unreadable parts are 0).
-    static QString VersionNumbers(const QString& version);
+    static QString versionNumbers(const QString& version);
 
     // Shows the box modally over owner.
     static void Run(modTidings& mod, QWidget* owner);

@@ -131,7 +131,7 @@ void frmTidingsOpenFile::Form_Activate()
     Pointer::normal();
 }
 
-QString frmTidingsOpenFile::ChosenName() const
+QString frmTidingsOpenFile::chosenName() const
 {
     return lblFileName->text();
 }
@@ -177,7 +177,7 @@ void frmTidingsOpenFile::filMsgFile_Click()
 
 void frmTidingsOpenFile::filMsgFile_DblClick()
 {
-    if (!ChosenName().isEmpty())
+    if (!chosenName().isEmpty())
         cmdOpen_Click();
 }
 
@@ -197,12 +197,12 @@ void frmTidingsOpenFile::chkPreview_Click()
 
 void frmTidingsOpenFile::chkHidden_Click()
 {
-    RefreshFileList();
+    refreshFileList();
 }
 
-void frmTidingsOpenFile::RefreshFileList()
+void frmTidingsOpenFile::refreshFileList()
 {
-    const QString chosen = ChosenName();
+    const QString chosen = chosenName();
     DialogSupport::listMessageFiles(filMsgFile, m.gsMsgPath, chkHidden->isChecked());
     if (chosen.isEmpty())
         return;
@@ -220,13 +220,13 @@ void frmTidingsOpenFile::RefreshFileList()
 void frmTidingsOpenFile::cmdOpen_Click()
 {
     // The name goes back exactly as the folder lists it: it names a real file, whatever its characters.
-    const QString name = ChosenName();
+    const QString name = chosenName();
     if (name.isEmpty())
         return;
     if (!QFileInfo(QDir(m.gsMsgPath).filePath(name)).isFile()) {
         // Deleted (or the folder lost) since it was listed: say so and stay open.
         m.tell(QStringLiteral("openfile"), QStringLiteral("This file no longer exists...\r\r") + name);
-        RefreshFileList();
+        refreshFileList();
         if (!DialogSupport::folderExists(m.gsMsgPath))
             clearChoice();
         return;
@@ -241,7 +241,7 @@ void frmTidingsOpenFile::cmdOpen_Click()
 
 void frmTidingsOpenFile::cmdDelete_Click()
 {
-    const QString name = ChosenName();
+    const QString name = chosenName();
     if (name.isEmpty())
         return;
     // Only "&Yes" deletes; a box closed without a button does not.
@@ -257,7 +257,7 @@ void frmTidingsOpenFile::cmdDelete_Click()
                    file.errorString(),
                3);
     }
-    RefreshFileList();
+    refreshFileList();
     clearChoice();
 }
 

@@ -37,9 +37,9 @@ public:
     void cmdDelete_Click();
     void cmdCancel_Click();
     // Lists the folder again; the chosen file stays chosen while it is still listed.
-    void RefreshFileList();
+    void refreshFileList();
     // The name of the chosen file ("" when none).
-    QString ChosenName() const;
+    QString chosenName() const;
 
     QListWidget* filMsgFile = nullptr;
     QLabel* lblFile = nullptr;

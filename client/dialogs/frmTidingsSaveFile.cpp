@@ -95,7 +95,7 @@ bool frmTidingsSaveFile::Run(modTidings& mod, QWidget* owner)
     return !mod.gsMsgFile.isEmpty();
 }
 
-QString frmTidingsSaveFile::CleanFileName(const QString& typed)
+QString frmTidingsSaveFile::cleanFileName(const QString& typed)
 {
     static const QString refused = QStringLiteral("/\\:*?\"<>|");
     QString name = typed;
@@ -109,7 +109,7 @@ QString frmTidingsSaveFile::CleanFileName(const QString& typed)
     return name.trimmed();
 }
 
-QString frmTidingsSaveFile::WithExtension(const QString& name)
+QString frmTidingsSaveFile::withExtension(const QString& name)
 {
     QString stem = name;
     if (stem.right(4) == kExtension)
@@ -160,8 +160,8 @@ void frmTidingsSaveFile::cmdSave_Click()
     const QString typed = txtFileName->text();
     if (typed.isEmpty())
         return;
-    const QString clean = CleanFileName(typed);
-    const QString name = clean.isEmpty() ? QString() : WithExtension(clean);
+    const QString clean = cleanFileName(typed);
+    const QString name = clean.isEmpty() ? QString() : withExtension(clean);
     // The typed text stays in the box after each of these, so nothing is lost.
     if (name.isEmpty() || QFileInfo(QDir(m.gsMsgPath).filePath(name)).isDir()) {
         m.tell(QStringLiteral("openfile"),

@@ -24,10 +24,10 @@ public:
     // The typed name made safe for the folder: characters a folder refuses (control characters and
     // / \ : * ? " < > |, the last ones refused by Windows shares) become "_", blanks around the name and
     // leading dots (which would hide the file) are dropped. "" when nothing usable is left.
-    static QString CleanFileName(const QString& typed);
+    static QString cleanFileName(const QString& typed);
     // The name with ".rtf" appended unless its last four characters are exactly ".rtf", cut before the
     // extension to the 255 bytes a folder holds in a name.
-    static QString WithExtension(const QString& name);
+    static QString withExtension(const QString& name);
 
     void Form_Load();
     void Form_Activate();

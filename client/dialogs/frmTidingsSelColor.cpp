@@ -58,7 +58,7 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, Apply apply, QWidget* pa
         lblColor[i]->setObjectName(QStringLiteral("lblColor%1").arg(i));
         lblColor[i]->setAutoFillBackground(true);
         QPalette pal = lblColor[i]->palette();
-        pal.setColor(QPalette::Window, PaletteColor(i));
+        pal.setColor(QPalette::Window, paletteColor(i));
         lblColor[i]->setPalette(pal);
         lblColor[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         lblColor[i]->setToolTip(QString::fromLatin1(kNames[i]));
@@ -84,7 +84,7 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, Apply apply, QWidget* pa
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-QColor frmTidingsSelColor::PaletteColor(int index)
+QColor frmTidingsSelColor::paletteColor(int index)
 {
     if (index < 0 || index >= kColors)
         return QColor(0, 0, 0);
@@ -97,7 +97,7 @@ int frmTidingsSelColor::Run(modTidings& mod, QWidget* owner, Apply apply)
     dialog.Form_Load();
     dialog.exec();
     dialog.Form_Unload();
-    return dialog.AppliedNumber();
+    return dialog.appliedNumber();
 }
 
 void frmTidingsSelColor::Form_Load()
@@ -111,7 +111,7 @@ void frmTidingsSelColor::Form_Load()
 
 void frmTidingsSelColor::applyIndex(int index)
 {
-    m_applied = ColorNumber::fromColor(PaletteColor(index));
+    m_applied = ColorNumber::fromColor(paletteColor(index));
     if (m_apply)
         m_apply(m_applied);
 }

@@ -23,7 +23,7 @@ public:
 
     static constexpr int kColors = 8;
     // The palette colour of index 0-7 (black for any other index).
-    static QColor PaletteColor(int index);
+    static QColor paletteColor(int index);
 
     // Shows the palette modally over owner. Returns the colour number last applied to the editor (by a
     // click, a double click or OK), or -1 when the dialog closed without applying one.
@@ -37,7 +37,7 @@ public:
 
     qint16 ChosenIndex() const { return m_chosen; }
     // Colour number last applied, -1 when none.
-    int AppliedNumber() const { return m_applied; }
+    int appliedNumber() const { return m_applied; }
 
     QGroupBox* fraColor = nullptr;
     QLabel* lblColor[kColors] = {};

@@ -214,7 +214,7 @@ void frmTidingsSndMsg::optSndType_Click(int index)
     lvSend_Click();
     Pointer::normal();
     if (!error.ok())
-        m.ReportError(index == 1 ? QStringLiteral("ShowUsers") : QStringLiteral("ShowGroups"), error);
+        m.reportError(index == 1 ? QStringLiteral("ShowUsers") : QStringLiteral("ShowGroups"), error);
 }
 
 // ---- choosing ---------------------------------------------------------------------------------------
@@ -347,7 +347,7 @@ void frmTidingsSndMsg::lvSend_ColumnClick(int column)
 void frmTidingsSndMsg::cmdCancel_Click()
 {
     m.gsMsgKind.clear();
-    m.gsGroupMask = SendList::EmptyMask();
+    m.gsGroupMask = SendList::emptyMask();
     m.gbSendPending = false;
     m_finding = true;
     txtFind->clear();
@@ -402,12 +402,12 @@ void frmTidingsSndMsg::cmdSend_Click()
     if (m.gsMsgPath.isEmpty() || !QFileInfo(m.gsMsgPath).isDir())
         error = FileError::pathNotFound(m.gsMsgPath);
     else
-        name = MessageStore::ReserveFileName(m.gsMsgPath, when, &error);
+        name = MessageStore::reserveFileName(m.gsMsgPath, when, &error);
     if (name.isEmpty()) {
         if (error.ok())
             error = FileError::accessError(m.gsMsgPath, QStringLiteral("no file name"));
         m_sending = false;
-        m.ReportError(QStringLiteral("cmdSend_Click"), error.number,
+        m.reportError(QStringLiteral("cmdSend_Click"), error.number,
                       QStringLiteral("The message was not sent. ") + error.description);
         return;
     }
@@ -421,7 +421,7 @@ void frmTidingsSndMsg::cmdSend_Click()
     c.movePosition(QTextCursor::End);
     const int start = c.position();
     c.insertBlock();
-    c.insertText(SendList::SignatureLine(m.gsSignature, when, m.gsTimeFormat));
+    c.insertText(SendList::signatureLine(m.gsSignature, when, m.gsTimeFormat));
     c.setPosition(start);
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     QTextCharFormat plain;
@@ -443,7 +443,7 @@ void frmTidingsSndMsg::cmdSend_Click()
         m.gsMsgFile.clear();
         m_sending = false;
         const FileError saveError = FileError::accessError(path, why);
-        m.ReportError(QStringLiteral("cmdSend_Click"), saveError.number,
+        m.reportError(QStringLiteral("cmdSend_Click"), saveError.number,
                       QStringLiteral("The message was not sent. ") + saveError.description);
         return;
     }
@@ -475,14 +475,14 @@ void frmTidingsSndMsg::BuildSendList()
         items.append({item->text(0), item->data(0, DirectoryLists::TagRole).toString(), item->isSelected()});
     }
     if (m.gsMsgKind == QLatin1String("usr")) {
-        const SendList::Built b = SendList::ForUsers(items, m.gsUserId, m.gsMsgFile);
+        const SendList::Built b = SendList::forUsers(items, m.gsUserId, m.gsMsgFile);
         m.gsSendList = b.entries;
         m.giSendCount = b.count;
         m.gbSendPending = b.pending;
         m_recipientChosen = b.pending;
         m_sent = {m.gsMsgKind, b.entries, b.count, b.pending};
     } else if (m.gsMsgKind == QLatin1String("grp")) {
-        const SendList::Built b = SendList::ForGroups(items, m.gsUserId, m.gsMsgFile);
+        const SendList::Built b = SendList::forGroups(items, m.gsUserId, m.gsMsgFile);
         m.gsSendList = b.entries;
         m.gsGroupMask = b.mask;
         m.gbSendPending = b.pending;
@@ -514,7 +514,7 @@ void frmTidingsSndMsg::afterShow()
 
 void frmTidingsSndMsg::unloading()
 {
-    m.gsGroupMask = SendList::EmptyMask();
+    m.gsGroupMask = SendList::emptyMask();
 }
 
 void frmTidingsSndMsg::done(int result)

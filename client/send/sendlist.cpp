@@ -3,15 +3,15 @@
 #include "common/protocol/datagram.h"
 #include "common/timetext.h"
 
-QString SendList::EmptyMask()
+QString SendList::emptyMask()
 {
     return QString(Datagram::GroupCount, QLatin1Char('o'));
 }
 
-SendList::Built SendList::ForUsers(const QList<Candidate>& items, const QString& sender, const QString& file)
+SendList::Built SendList::forUsers(const QList<Candidate>& items, const QString& sender, const QString& file)
 {
     Built b;
-    b.mask = EmptyMask();
+    b.mask = emptyMask();
     b.count = static_cast<qint16>(qMin<qsizetype>(items.size(), 32767));
     for (int i = 0; i < b.count; ++i) {
         const Candidate& c = items.at(i);
@@ -25,7 +25,7 @@ SendList::Built SendList::ForUsers(const QList<Candidate>& items, const QString&
     return b;
 }
 
-SendList::Built SendList::ForGroups(const QList<Candidate>& items, const QString& sender, const QString& file)
+SendList::Built SendList::forGroups(const QList<Candidate>& items, const QString& sender, const QString& file)
 {
     Built b;
     QList<int> groups;
@@ -43,7 +43,7 @@ SendList::Built SendList::ForGroups(const QList<Candidate>& items, const QString
     return b;
 }
 
-QString SendList::SignatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat)
+QString SendList::signatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat)
 {
     return QStringLiteral("From: ") + signature + QStringLiteral(", ") + TimeText::messageDate(when.date()) +
            QStringLiteral(" @ ") + TimeText::clock(when.time(), timeFormat, TimeText::Form::Signature);

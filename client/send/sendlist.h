@@ -9,7 +9,7 @@
 namespace SendList
 {
 // The mask with no group chosen.
-QString EmptyMask();
+QString emptyMask();
 
 // One entry of the recipient list, in list order.
 struct Candidate {
@@ -27,12 +27,12 @@ struct Built {
 
 // A user send: one entry per item, "usr|recipient|sender|file" for a selected one (recipient the item
 // text without surrounding blanks), an empty text for the others.
-Built ForUsers(const QList<Candidate>& items, const QString& sender, const QString& file);
+Built forUsers(const QList<Candidate>& items, const QString& sender, const QString& file);
 // A group send: one entry "grp|mask|sender|file", the mask marking the group number in the tag of every
 // selected item; the entry is left empty when no group is chosen.
-Built ForGroups(const QList<Candidate>& items, const QString& sender, const QString& file);
+Built forGroups(const QList<Candidate>& items, const QString& sender, const QString& file);
 
 // "From: " + signature + ", " + date + " @ " + time, the date as "m/d/yy", the time as "h:mm am/pm" for
 // "12hr", else "h:mm" on the 24-hour clock (the line break that goes before it is not part of it).
-QString SignatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat);
+QString signatureLine(const QString& signature, const QDateTime& when, const QString& timeFormat);
 } // namespace SendList

@@ -30,7 +30,7 @@ bool GrpRec::isFree(const QByteArray& record)
 
 QString GrpFile::path(const QString& dataPath)
 {
-    return Text::JoinPath(dataPath, QStringLiteral("TidingsGrp.dat"));
+    return Text::joinPath(dataPath, QStringLiteral("TidingsGrp.dat"));
 }
 
 QVector<GrpRec> GrpFile::used(const QString& dataPath, FileError* error)

@@ -47,7 +47,7 @@ bool UsrRec::isFree(const QByteArray& record)
 
 QString UsrFile::path(const QString& dataPath)
 {
-    return Text::JoinPath(dataPath, QStringLiteral("TidingsUsr.dat"));
+    return Text::joinPath(dataPath, QStringLiteral("TidingsUsr.dat"));
 }
 
 int UsrFile::findKey(const QVector<QByteArray>& records, const QString& key)

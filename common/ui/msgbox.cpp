@@ -16,23 +16,23 @@ void MsgBoxRequest::clearFields()
     Kind = 0;
 }
 
-QString MsgBox::ErrorText(const QString& routine, int number, const QString& description)
+QString MsgBox::errorText(const QString& routine, int number, const QString& description)
 {
     return routine + QStringLiteral(" Error # ") + QString::number(number) + QLatin1Char('\r') + description;
 }
 
-void MsgBox::FillErrorReport(MsgBoxRequest& box, qint16 kind, const QString& routine, int number,
+void MsgBox::fillErrorReport(MsgBoxRequest& box, qint16 kind, const QString& routine, int number,
                              const QString& description)
 {
     box.Position = QStringLiteral("screen");
     box.Kind = kind;
-    box.Text = ErrorText(routine, number, description);
+    box.Text = errorText(routine, number, description);
     box.Button1 = QStringLiteral("&OK");
     box.Button2.clear();
     box.Button3.clear();
 }
 
-void MsgBox::StandardWarning(QWidget* parent, const QString& title, const QString& text)
+void MsgBox::standardWarning(QWidget* parent, const QString& title, const QString& text)
 {
     if (Seam::answering()) {
         Seam::record({title, QStringLiteral("standard"), 3, text, QStringLiteral("OK"), {}, {}, {}, false});

@@ -31,15 +31,15 @@ struct ShownMsgBox {
 
 namespace MsgBox {
 // Error reports: routine + " Error # " + number + CR + description.
-QString ErrorText(const QString& routine, int number, const QString& description);
+QString errorText(const QString& routine, int number, const QString& description);
 // Fills a report request: Position "screen", the given Kind (3 in the client, 4 in the scheduler), the
 // error text, Button1 "&OK", the other buttons empty.
-void FillErrorReport(MsgBoxRequest& box, qint16 kind, const QString& routine, int number,
+void fillErrorReport(MsgBoxRequest& box, qint16 kind, const QString& routine, int number,
                      const QString& description);
 
 // The platform's standard box with an exclamation icon and an OK button (used where the programs do
 // not yet have their own window, such as the second-copy message).
-void StandardWarning(QWidget* parent, const QString& title, const QString& text);
+void standardWarning(QWidget* parent, const QString& title, const QString& text);
 
 // The window a box asked over belongs to: the top-level window of over while that is shown (neither
 // hidden nor minimised); nullptr leaves the box to the screen.

@@ -26,9 +26,11 @@ protected:
     // The events that run while the dialog unloads.
     QEventLoop::ProcessEventsFlags unloadEvents = QEventLoop::AllEvents;
 
+    // Form_Activate: placed inside the work area when shown.
     void showEvent(QShowEvent* event) override;
     // Form_Paint: a window in its normal state that was moved is put back inside the work area.
     void moveEvent(QMoveEvent* event) override;
+    // Form_Resize: kept inside the work area.
     void resizeEvent(QResizeEvent* event) override;
     // Form_KeyDown: Escape and Alt+F4 are swallowed and reject the dialog.
     void keyPressEvent(QKeyEvent* event) override;

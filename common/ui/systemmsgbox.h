@@ -41,7 +41,9 @@ protected:
     // Outer height in twips the program gives the box (0: the client area of the layout).
     virtual int fixedHeightTwips() const { return 0; }
 
+    // Form_Activate: beep, focus to the hidden box.
     void showEvent(QShowEvent* event) override;
+    // Form_Unload when the box is closed without a button.
     void closeEvent(QCloseEvent* event) override;
 
     MsgBoxRequest& m_request;

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QWidget>
 
-QRect WindowUtils::KeepInside(const QRect& window, const QRect& area)
+QRect WindowUtils::keepInside(const QRect& window, const QRect& area)
 {
     QRect r = window;
     if (r.top() + r.height() > area.top() + area.height())
@@ -24,19 +24,19 @@ QRect WindowUtils::KeepInside(const QRect& window, const QRect& area)
     return r;
 }
 
-QPoint WindowUtils::CenterOnScreen(const QSize& window, const QRect& area)
+QPoint WindowUtils::centerOnScreen(const QSize& window, const QRect& area)
 {
     return {(area.width() - window.width()) / 2 + area.left(), (area.height() - window.height()) / 2 + area.top()};
 }
 
-QPoint WindowUtils::CenterOver(const QSize& window, const QRect& other)
+QPoint WindowUtils::centerOver(const QSize& window, const QRect& other)
 {
     const int left = other.left() + (other.width() - window.width()) / 2;
     const int top = other.top() + (other.height() - window.height()) / 2;
     return {left, qMax(0, top)};
 }
 
-QRect WindowUtils::WorkArea(const QWidget* window)
+QRect WindowUtils::workArea(const QWidget* window)
 {
     const QScreen* screen = window ? window->screen() : nullptr;
     if (!screen)
@@ -49,7 +49,7 @@ void WindowUtils::PositionForm(QWidget* window)
     if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QRect frame = window->frameGeometry();
-    const QRect moved = KeepInside(frame, WorkArea(window));
+    const QRect moved = keepInside(frame, workArea(window));
     if (moved.topLeft() != frame.topLeft())
         window->move(moved.topLeft());
 }
@@ -60,9 +60,9 @@ void WindowUtils::CenterForm(QWidget* window, const QString& mode, const QWidget
         return;
     const QSize size = window->frameGeometry().size();
     if (mode == QLatin1String("Screen"))
-        window->move(CenterOnScreen(size, WorkArea(window)));
+        window->move(centerOnScreen(size, workArea(window)));
     else if (mode == QLatin1String("Form") && other)
-        window->move(CenterOver(size, other->frameGeometry()));
+        window->move(centerOver(size, other->frameGeometry()));
 }
 
 void WindowUtils::SetOnTop(QWidget* window, qint16 flag)
@@ -111,21 +111,21 @@ bool WindowUtils::OpenBrowser(QWidget* owner, const QString& address)
                          ? QUrl::fromLocalFile(address)
                          : QUrl::fromUserInput(address);
     if (!url.isValid()) {
-        MsgBox::StandardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find Browser"));
+        MsgBox::standardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find Browser"));
         return false;
     }
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
-        MsgBox::StandardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find ") + address);
+        MsgBox::standardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find ") + address);
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
-        MsgBox::StandardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find ") + address);
+        MsgBox::standardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find ") + address);
         return false;
     }
     return true;
 }
 
-QString WindowUtils::MailtoText(const QString& address, const QString& subject, const QString& body)
+QString WindowUtils::mailtoText(const QString& address, const QString& subject, const QString& body)
 {
     QString text = address;
     if (text.left(7).toLower() != QLatin1String("mailto:"))
@@ -139,6 +139,6 @@ QString WindowUtils::MailtoText(const QString& address, const QString& subject, 
 
 bool WindowUtils::SendMail(const QString& address, const QString& subject, const QString& body)
 {
-    QDesktopServices::openUrl(QUrl(MailtoText(address, subject, body), QUrl::TolerantMode));
+    QDesktopServices::openUrl(QUrl(mailtoText(address, subject, body), QUrl::TolerantMode));
     return true;
 }

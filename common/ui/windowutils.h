@@ -13,14 +13,14 @@ constexpr qint16 False = 0;
 
 // The rectangle moved back inside the work area: bottom and right edges first, then top and left, so
 // a window larger than the work area keeps its top-left corner visible.
-QRect KeepInside(const QRect& window, const QRect& workArea);
+QRect keepInside(const QRect& window, const QRect& workArea);
 // Top-left corner of a window of the given size centred in the work area (halves rounded down).
-QPoint CenterOnScreen(const QSize& window, const QRect& workArea);
+QPoint centerOnScreen(const QSize& window, const QRect& workArea);
 // Top-left corner of a window centred over another; a top above the screen edge becomes 0.
-QPoint CenterOver(const QSize& window, const QRect& other);
+QPoint centerOver(const QSize& window, const QRect& other);
 
 // Work area of the screen the window is on (the primary screen when it has none).
-QRect WorkArea(const QWidget* window);
+QRect workArea(const QWidget* window);
 // When the window is in its normal state (neither minimised nor maximised), moves it back inside the
 // work area.
 void PositionForm(QWidget* window);
@@ -36,7 +36,7 @@ QString DayOfWeekName(const QDate& date);
 // ("Could not find Browser", "Could not find " + address) and returns false.
 bool OpenBrowser(QWidget* owner, const QString& address);
 // The mailto text: prefix added unless present (any case), "?subject=", then "?" or "&" and "body=".
-QString MailtoText(const QString& address, const QString& subject, const QString& body);
+QString mailtoText(const QString& address, const QString& subject, const QString& body);
 // Starts the default mail program with a new message. Returns True.
 bool SendMail(const QString& address, const QString& subject, const QString& body);
 } // namespace WindowUtils

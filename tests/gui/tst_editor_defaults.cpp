@@ -132,7 +132,7 @@ private slots:
         mod->gsMsgFile.clear();
         switch (how) {
         case 0:
-            w->TrayClicked();
+            w->trayClicked();
             break;
         case 1:
             w->SetUsrDefaults();

@@ -300,7 +300,7 @@ private slots:
         MsgBox::Seam::clear();
         MsgBox::Seam::setNextAnswer(2);
         w.fillQuestion(position);
-        QCOMPARE(w.mod.ShowMsgBox(), 2);
+        QCOMPARE(w.mod.showMsgBox(), 2);
         MsgBox::Seam::setAnswering(false);
         QCOMPARE(MsgBox::Seam::shown().size(), 1);
         const ShownMsgBox box = MsgBox::Seam::shown().first();
@@ -353,7 +353,7 @@ private slots:
         MsgBox::Seam::setAnswering(true); // the installed window comes first
         MsgBox::Seam::clear();
         w.fillQuestion(position);
-        QCOMPARE(w.mod.ShowMsgBox(), 3);
+        QCOMPARE(w.mod.showMsgBox(), 3);
         MsgBox::Seam::setAnswering(false);
         QCOMPARE(calls, 1);
         QCOMPARE(given, &w.mod.gMsgBox);
@@ -381,7 +381,7 @@ private slots:
                 box->close();
             }
         });
-        QCOMPARE(w.mod.ShowMsgBox(), 0);
+        QCOMPARE(w.mod.showMsgBox(), 0);
         QCOMPARE(int(w.mod.gMsgBox.Result), 0);
         QVERIFY(w.mod.gMsgBox.Text.isEmpty());
         QVERIFY(w.mod.gMsgBox.Button2.isEmpty());
@@ -462,7 +462,7 @@ private slots:
             active = true;
             box->cmdMsgBox[2]->click();
         });
-        QCOMPARE(w.mod.ShowMsgBox(), 2);
+        QCOMPARE(w.mod.showMsgBox(), 2);
         QVERIFY(!up.timedOut);
         QCOMPARE(parent, &w.main);
         QVERIFY(onTop);
@@ -509,7 +509,7 @@ private slots:
         w.fillQuestion(QStringLiteral("system"));
         w.mod.gMsgBox.Result = 2;
         WhenBoxIsUp up([console](SystemMsgBoxWindow*) { delete console; });
-        QCOMPARE(w.mod.ShowMsgBox(), 0);
+        QCOMPARE(w.mod.showMsgBox(), 0);
         QVERIFY(!up.timedOut);
         QCOMPARE(int(w.mod.gMsgBox.Result), 0);
         QVERIFY(w.mod.gMsgBox.Text.isEmpty());
@@ -547,7 +547,7 @@ private slots:
             frmTidingsSchMsgBox box(w.mod.gMsgBox);
             result = box.run();
         } else {
-            result = w.mod.ShowMsgBox();
+            result = w.mod.showMsgBox();
         }
         MsgBox::Seam::setAnswering(false);
         QVERIFY(!up || !up->timedOut);
@@ -617,7 +617,7 @@ private slots:
     {
         MsgBoxRequest req;
         req.Button2 = QStringLiteral("stale");
-        MsgBox::FillErrorReport(req, 3, QStringLiteral("PurgeMsgFiles"), 76, QStringLiteral("Path not found"));
+        MsgBox::fillErrorReport(req, 3, QStringLiteral("PurgeMsgFiles"), 76, QStringLiteral("Path not found"));
         QCOMPARE(req.Text, QStringLiteral("PurgeMsgFiles Error # 76\rPath not found"));
         QCOMPARE(req.Position, QStringLiteral("screen"));
         QCOMPARE(int(req.Kind), 3);

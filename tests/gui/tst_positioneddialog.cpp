@@ -35,7 +35,7 @@ protected:
 
 bool inside(const QWidget& w)
 {
-    return WindowUtils::WorkArea(&w).contains(w.frameGeometry());
+    return WindowUtils::workArea(&w).contains(w.frameGeometry());
 }
 } // namespace
 
@@ -56,7 +56,7 @@ private slots:
     {
         QFETCH(QString, when);
         Probe d;
-        const QRect area = WindowUtils::WorkArea(&d);
+        const QRect area = WindowUtils::workArea(&d);
         const QPoint outside(area.right() - 100, area.bottom() - 50);
         if (when == QLatin1String("show"))
             d.move(outside);
@@ -82,7 +82,7 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.setWindowState(Qt::WindowMinimized);
-        const QRect area = WindowUtils::WorkArea(&d);
+        const QRect area = WindowUtils::workArea(&d);
         const QPoint outside(area.right() - 50, area.bottom() - 20);
         d.move(outside);
         QTest::qWait(20);

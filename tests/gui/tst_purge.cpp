@@ -42,7 +42,7 @@ private slots:
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        const MessageStore::PurgeResult r = MessageStore::Purge(dir.path(), retention, QDate(2026, 1, 31));
+        const MessageStore::PurgeResult r = MessageStore::purge(dir.path(), retention, QDate(2026, 1, 31));
         QVERIFY(r.error.ok());
         QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
         kept.sort();
@@ -58,14 +58,14 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(HiddenFiles::setHidden(dir.path(), QLatin1String(name), true));
         }
-        QCOMPARE(MessageStore::Purge(dir.path(), QStringLiteral("7"), QDate(2026, 1, 31)).deleted, 1);
+        QCOMPARE(MessageStore::purge(dir.path(), QStringLiteral("7"), QDate(2026, 1, 31)).deleted, 1);
         QCOMPARE(HiddenFiles::hiddenNames(dir.path()), QStringList{"20260130000000.rtf"});
     }
 
     void vanishedFolderIsAnError()
     {
         const MessageStore::PurgeResult r =
-            MessageStore::Purge(QStringLiteral("/nonexistent/Messages"), QStringLiteral("7"), QDate(2026, 1, 31));
+            MessageStore::purge(QStringLiteral("/nonexistent/Messages"), QStringLiteral("7"), QDate(2026, 1, 31));
         QVERIFY(!r.error.ok());
     }
 };

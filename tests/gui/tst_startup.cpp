@@ -294,7 +294,7 @@ private slots:
         QVERIFY(window->isMinimized() || !window->isVisible());
         // Ctrl+Alt+X really ends the program.
         QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
-        window->ExitProgram();
+        window->exitProgram();
         QVERIFY(mod->gbExitApp);
         QVERIFY(!window->isVisible());
     }
@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(shown.first().position, QStringLiteral("screen"));
         // Once the port is free, the next send binds it again.
         holder.close();
-        QVERIFY(window->PrepareSocket(port));
+        QVERIFY(window->prepareSocket(port));
         QVERIFY(window->winSock->isBound());
     }
 

@@ -29,17 +29,17 @@ private slots:
         QFETCH(QRect, window);
         QFETCH(QRect, area);
         QFETCH(QPoint, expected);
-        const QRect r = WindowUtils::KeepInside(window, area);
+        const QRect r = WindowUtils::keepInside(window, area);
         QCOMPARE(r.topLeft(), expected);
         QCOMPARE(r.size(), window.size());
     }
 
     void centring()
     {
-        QCOMPARE(WindowUtils::CenterOnScreen(QSize(301, 201), QRect(0, 30, 1024, 738)), QPoint(361, 298));
-        QCOMPARE(WindowUtils::CenterOver(QSize(200, 100), QRect(100, 100, 600, 400)), QPoint(300, 250));
+        QCOMPARE(WindowUtils::centerOnScreen(QSize(301, 201), QRect(0, 30, 1024, 738)), QPoint(361, 298));
+        QCOMPARE(WindowUtils::centerOver(QSize(200, 100), QRect(100, 100, 600, 400)), QPoint(300, 250));
         // Over a window near the top edge the box is not placed above the screen.
-        QCOMPARE(WindowUtils::CenterOver(QSize(200, 300), QRect(100, 0, 600, 100)), QPoint(300, 0));
+        QCOMPARE(WindowUtils::centerOver(QSize(200, 300), QRect(100, 0, 600, 100)), QPoint(300, 0));
     }
 
     void positionFormMovesNormalWindowsOnly()
@@ -48,7 +48,7 @@ private slots:
         w.resize(300, 200);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QRect area = WindowUtils::WorkArea(&w);
+        const QRect area = WindowUtils::workArea(&w);
         w.move(area.right() - 100, area.top() + 10);
         WindowUtils::PositionForm(&w);
         QCOMPARE(w.frameGeometry().right(), area.right());
@@ -69,7 +69,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         WindowUtils::CenterForm(&w, QStringLiteral("Screen"));
-        const QRect area = WindowUtils::WorkArea(&w);
+        const QRect area = WindowUtils::workArea(&w);
         QVERIFY(qAbs(w.frameGeometry().center().x() - area.center().x()) <= 1);
         const QPoint at = w.pos();
         WindowUtils::CenterForm(&w, QStringLiteral("Elsewhere"));
@@ -136,7 +136,7 @@ private slots:
         QFETCH(QString, subject);
         QFETCH(QString, body);
         QFETCH(QString, text);
-        QCOMPARE(WindowUtils::MailtoText(address, subject, body), text);
+        QCOMPARE(WindowUtils::mailtoText(address, subject, body), text);
     }
 
     void browserForMissingPageTellsTheUser()

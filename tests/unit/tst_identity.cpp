@@ -68,8 +68,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, numeric);
         QFETCH(double, value);
-        QCOMPARE(Text::IsNumeric(text), numeric);
-        QCOMPARE(Text::Val(text), value);
+        QCOMPARE(Text::isNumeric(text), numeric);
+        QCOMPARE(Text::val(text), value);
     }
 
     void codePageRoundTrip()

@@ -52,9 +52,9 @@ private slots:
         c.setPosition(11, QTextCursor::KeepAnchor);
         txtMsgOut->setTextCursor(c);
         // Something other than every palette colour, so that each application shows.
-        w->SetTextColor(ColorNumber::fromColor(QColor(1, 2, 3)));
+        w->setTextColor(ColorNumber::fromColor(QColor(1, 2, 3)));
         helloColor = otherTextColor();
-        dlg = std::make_unique<frmTidingsSelColor>(mod, [this](qint32 number) { w->SetTextColor(number); });
+        dlg = std::make_unique<frmTidingsSelColor>(mod, [this](qint32 number) { w->setTextColor(number); });
         dlg->Form_Load();
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
@@ -85,7 +85,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QColor, color);
         QFETCH(int, number);
-        QCOMPARE(frmTidingsSelColor::PaletteColor(index), color);
+        QCOMPARE(frmTidingsSelColor::paletteColor(index), color);
         QCOMPARE(ColorNumber::fromColor(color), number);
         QCOMPARE(ColorNumber::toColor(number), color);
         QLabel* swatch = dlg->lblColor[index];
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(otherTextColor(), helloColor); // only the selection changes
         QCOMPARE(comFontSize->palette().color(QPalette::ButtonText), color);
         QCOMPARE(comFontSize->palette().color(QPalette::Text), color);
-        QCOMPARE(dlg->AppliedNumber(), number);
+        QCOMPARE(dlg->appliedNumber(), number);
         QVERIFY(dlg->isVisible());
     }
 
@@ -121,7 +121,7 @@ private slots:
         for (QFrame* marker : dlg->shpColor)
             QVERIFY(!marker->isVisible());
         QCOMPARE(int(dlg->ChosenIndex()), 0);
-        QCOMPARE(dlg->AppliedNumber(), -1);
+        QCOMPARE(dlg->appliedNumber(), -1);
         QCOMPARE(selectionColor(), QColor(1, 2, 3)); // nothing applied by opening
     }
 
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!dlg->isVisible());
         QCOMPARE(selectionColor(), expected);
         QCOMPARE(comFontSize->palette().color(QPalette::ButtonText), expected);
-        QCOMPARE(dlg->AppliedNumber(), applied);
+        QCOMPARE(dlg->appliedNumber(), applied);
         QCOMPARE(dlg->result(), int(how == QLatin1String("ok") || how.startsWith(QLatin1String("dblclick"))
                                         ? QDialog::Accepted
                                         : QDialog::Rejected));
@@ -183,7 +183,7 @@ private slots:
             QTest::mouseClick(pick->lblColor[3], Qt::LeftButton);
             pick->cmdCancel->click();
         });
-        QCOMPARE(frmTidingsSelColor::Run(mod, nullptr, [this](qint32 number) { w->SetTextColor(number); }),
+        QCOMPARE(frmTidingsSelColor::Run(mod, nullptr, [this](qint32 number) { w->setTextColor(number); }),
                  33023);
         QCOMPARE(selectionColor(), QColor(255, 128, 0));
     }

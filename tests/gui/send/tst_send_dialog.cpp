@@ -848,11 +848,11 @@ private slots:
         open();
         select(d->lvSend, {QStringLiteral("bert")});
         d->saveMessage = [this, datagram](const QString& path, const QTextDocument* doc, QString* error) {
-            w->HandleDatagram(datagram);
+            w->handleDatagram(datagram);
             return Rtf::saveFile(path, doc, error);
         };
         d->hideFile = [this, datagram](const QString& dir, const QString& name) {
-            w->HandleDatagram(datagram);
+            w->handleDatagram(datagram);
             return HiddenFiles::setHidden(dir, name, true);
         };
         d->cmdSend->click();
@@ -866,7 +866,7 @@ private slots:
                 sent << QString::fromLatin1(bytes);
             return qint64(bytes.size());
         };
-        QVERIFY(w->SendPending());
+        QVERIFY(w->sendPending());
         QCOMPARE(sent, QStringList{"usr|bert|maria|" + kSent});
         QCOMPARE(w->lblPopUpMsg->text(), QStringLiteral("Outgoing message has been sent..."));
         QVERIFY(!mod->gbMsgNotSent);
@@ -889,7 +889,7 @@ private slots:
             }
             return qint64(bytes.size());
         };
-        QVERIFY(w->SendPending());
+        QVERIFY(w->sendPending());
         const QString t = QStringLiteral("|maria|") + kSent;
         QCOMPARE(sent, (QStringList{"usr|bert" + t, "usr|dora" + t}));
         QVERIFY(!mod->gbSendPending);
@@ -924,9 +924,9 @@ private slots:
             sent << QString::fromLatin1(bytes);
             return bytes.size();
         };
-        QVERIFY(!w->SendPending());
+        QVERIFY(!w->sendPending());
         const ShownMsgBox report = MsgBox::Seam::shown().last();
-        QVERIFY2(report.text.startsWith(QStringLiteral("SendPending Error # ")), qPrintable(report.text));
+        QVERIFY2(report.text.startsWith(QStringLiteral("sendPending Error # ")), qPrintable(report.text));
         QCOMPARE(int(report.kind), 3);
         QCOMPARE(w->lblPopUpMsg->text(), QStringLiteral("Outgoing message has not been sent..."));
         QVERIFY(mod->gbMsgNotSent);

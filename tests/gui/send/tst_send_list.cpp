@@ -37,7 +37,7 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(bool, pending);
         const SendList::Built b =
-            SendList::ForUsers(items, QStringLiteral("maria"), QStringLiteral("20260704092905.rtf"));
+            SendList::forUsers(items, QStringLiteral("maria"), QStringLiteral("20260704092905.rtf"));
         QCOMPARE(b.entries, entries);
         QCOMPARE(int(b.count), int(items.size()));
         QCOMPARE(b.pending, pending);
@@ -67,7 +67,7 @@ private slots:
         QFETCH(QString, mask);
         QFETCH(QString, entry);
         const SendList::Built b =
-            SendList::ForGroups(items, QStringLiteral("maria"), QStringLiteral("20260704092905.rtf"));
+            SendList::forGroups(items, QStringLiteral("maria"), QStringLiteral("20260704092905.rtf"));
         QCOMPARE(b.mask, mask);
         QCOMPARE(b.entries, QStringList{entry});
         QCOMPARE(b.pending, !entry.isEmpty());
@@ -101,7 +101,7 @@ private slots:
         QFETCH(QDateTime, when);
         QFETCH(QString, timeFormat);
         QFETCH(QString, line);
-        QCOMPARE(SendList::SignatureLine(QStringLiteral("maria"), when, timeFormat), line);
+        QCOMPARE(SendList::signatureLine(QStringLiteral("maria"), when, timeFormat), line);
     }
 };
 
