@@ -1,20 +1,20 @@
 #include "client/frmTidings.h"
 
-#include "common/codepage.h"
-#include "common/ui/colornumber.h"
-#include "common/config/configentry.h"
 #include "client/dialogs/frmTidingsAbout.h"
 #include "client/dialogs/frmTidingsOpenFile.h"
 #include "client/dialogs/frmTidingsSaveFile.h"
 #include "client/dialogs/frmTidingsSelColor.h"
-#include "common/identity.h"
-#include "common/net/lantransport.h"
 #include "client/messagestore.h"
 #include "client/modTidings.h"
-#include "common/ui/pointer.h"
 #include "client/send/frmTidingsSndMsg.h"
 #include "client/toolicons.h"
 #include "client/trayicons.h"
+#include "common/codepage.h"
+#include "common/config/configentry.h"
+#include "common/identity.h"
+#include "common/net/lantransport.h"
+#include "common/ui/colornumber.h"
+#include "common/ui/pointer.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
 
@@ -39,7 +39,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 // Client-area measures of the window, in twips.
 constexpr int kWidth = 8520;
 constexpr int kInner = kWidth - 300;
@@ -163,8 +164,8 @@ void frmTidings::buildMenus()
     mnuFormat->addSeparator();
     mnuFontSize = mnuFormat->addMenu(QStringLiteral("&Font Size..."));
     mnuFontSize->setObjectName(QStringLiteral("mnuFontSize"));
-    for (QAction* a : {mnuFormatBold, mnuFormatItalic, mnuFormatUnderline, mnuFormatLeft, mnuFormatCenter,
-                       mnuFormatRight})
+    for (QAction* a :
+         {mnuFormatBold, mnuFormatItalic, mnuFormatUnderline, mnuFormatLeft, mnuFormatCenter, mnuFormatRight})
         a->setCheckable(true);
     const char* sizes[] = {"1&0", "1&2", "1&4", "1&8", "&24"};
     for (const char* s : sizes) {
@@ -273,13 +274,18 @@ void frmTidings::buildToolBar()
     auto gap = [this] {
         picToolBar->layout()->addItem(new QSpacerItem(Twips::toPxX(kToolGap), 1, QSizePolicy::Fixed));
     };
-    cmdNew = toolButton("cmdNew", QStringLiteral(" Create New Message "), st->standardIcon(QStyle::SP_FileIcon));
-    cmdOpen = toolButton("cmdOpen", QStringLiteral(" Open Message "), st->standardIcon(QStyle::SP_DirOpenIcon));
-    cmdSave = toolButton("cmdSave", QStringLiteral(" Save Message "), st->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdNew =
+        toolButton("cmdNew", QStringLiteral(" Create New Message "), st->standardIcon(QStyle::SP_FileIcon));
+    cmdOpen =
+        toolButton("cmdOpen", QStringLiteral(" Open Message "), st->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdSave = toolButton("cmdSave", QStringLiteral(" Save Message "),
+                         st->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint = toolButton("cmdPrint", QStringLiteral(" Print Current Message "), ToolIcons::printer());
     gap();
-    cmdSchedule = toolButton("cmdSchedule", QStringLiteral(" Message Scheduler "), glyph(QStringLiteral("\u25F7")));
-    cmdSetup = toolButton("cmdSetup", QStringLiteral(" System Configuration "), glyph(QStringLiteral("\u2699")));
+    cmdSchedule =
+        toolButton("cmdSchedule", QStringLiteral(" Message Scheduler "), glyph(QStringLiteral("\u25F7")));
+    cmdSetup =
+        toolButton("cmdSetup", QStringLiteral(" System Configuration "), glyph(QStringLiteral("\u2699")));
     gap();
     cmdCut = toolButton("cmdCut", QStringLiteral(" Cut Text "), glyph(QStringLiteral("\u2702")));
     cmdCopy = toolButton("cmdCopy", QStringLiteral(" Copy Text "), glyph(QStringLiteral("\u2750")));
@@ -287,31 +293,34 @@ void frmTidings::buildToolBar()
     cmdDelete = toolButton("cmdDelete", QStringLiteral(" Delete Text "), glyph(QStringLiteral("\u2717")));
     cmdClear = toolButton("cmdClear", QStringLiteral(" Clear Message "), glyph(QStringLiteral("\u232B")));
     gap();
-    cmdBold = toolButton("cmdBold", QStringLiteral(" Set/Cancel Text Bold"), glyph(QStringLiteral("B"), true));
-    cmdItalic =
-        toolButton("cmdItalic", QStringLiteral(" Set/Cancel Text Italic "), glyph(QStringLiteral("I"), false, true));
+    cmdBold =
+        toolButton("cmdBold", QStringLiteral(" Set/Cancel Text Bold"), glyph(QStringLiteral("B"), true));
+    cmdItalic = toolButton("cmdItalic", QStringLiteral(" Set/Cancel Text Italic "),
+                           glyph(QStringLiteral("I"), false, true));
     cmdUnderline = toolButton("cmdUnderline", QStringLiteral(" Set/Cancel Text Underline "),
                               glyph(QStringLiteral("U"), false, false, true));
     gap();
-    cmdLeft = toolButton("cmdLeft", QStringLiteral(" Align Text Left "), ToolIcons::Alignment(ToolIcons::Align::Left));
-    cmdCenter =
-        toolButton("cmdCenter", QStringLiteral(" Align Text Center "), ToolIcons::Alignment(ToolIcons::Align::Center));
-    cmdRight =
-        toolButton("cmdRight", QStringLiteral(" Align Text Right "), ToolIcons::Alignment(ToolIcons::Align::Right));
+    cmdLeft = toolButton("cmdLeft", QStringLiteral(" Align Text Left "),
+                         ToolIcons::Alignment(ToolIcons::Align::Left));
+    cmdCenter = toolButton("cmdCenter", QStringLiteral(" Align Text Center "),
+                           ToolIcons::Alignment(ToolIcons::Align::Center));
+    cmdRight = toolButton("cmdRight", QStringLiteral(" Align Text Right "),
+                          ToolIcons::Alignment(ToolIcons::Align::Right));
     gap();
     cmdColor = toolButton("cmdColor", QStringLiteral(" Set Text Color "), ToolIcons::textColor());
     comFontSize = new QComboBox(picToolBar);
     comFontSize->setObjectName(QStringLiteral("comFontSize"));
     comFontSize->setToolTip(QStringLiteral(" Set Font size "));
-    comFontSize->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("18"),
-                           QStringLiteral("24")});
+    comFontSize->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"),
+                           QStringLiteral("18"), QStringLiteral("24")});
     // Wide enough for every size and the drop-down arrow, whatever the font and scale.
     comFontSize->setFixedSize(qMax(comFontSize->sizeHint().width(), Twips::toPxX(kSizeBoxMin)),
                               Twips::toPxY(kToolButton));
     comFontSize->setFocusPolicy(Qt::NoFocus);
     picToolBar->layout()->addWidget(comFontSize);
     static_cast<QHBoxLayout*>(picToolBar->layout())->addStretch(1);
-    cmdSend = toolButton("cmdSend", QStringLiteral(" Sent Current Message "), glyph(QStringLiteral("\u2709")));
+    cmdSend =
+        toolButton("cmdSend", QStringLiteral(" Sent Current Message "), glyph(QStringLiteral("\u2709")));
     for (QToolButton* b : {cmdBold, cmdItalic, cmdUnderline, cmdLeft, cmdCenter, cmdRight})
         b->setCheckable(true);
     // The schedule editor and the console arrive with their windows.
@@ -375,8 +384,9 @@ frmTidings::LoadResult frmTidings::Form_Load()
     if (otherCopyRunning && otherCopyRunning()) {
         // Without a notification area there is no icon to click: the running copy's window is brought
         // up once the notice is answered.
-        const QString where = trayAvailable() ? QStringLiteral("Click the Tidings icon in your system tray.")
-                                              : QStringLiteral("Its window will be brought up when you press OK.");
+        const QString where = trayAvailable()
+                                  ? QStringLiteral("Click the Tidings icon in your system tray.")
+                                  : QStringLiteral("Its window will be brought up when you press OK.");
         const QString text = QStringLiteral("Tidings is already loaded...") + QStringLiteral("\r\r") + where;
         qInfo().noquote() << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
         MsgBox::standardWarning(nullptr, QStringLiteral("Tidings"), text);
@@ -395,7 +405,8 @@ frmTidings::LoadResult frmTidings::Form_Load()
     if (m.gsAppPath.isEmpty())
         m.gsAppPath = Identity::GetAppPath(QDir::currentPath());
     if (!Identity::FileExists(m.localIniPath())) {
-        startupNotice(QStringLiteral("The local Tidings.ini file is missing.  ") + QStringLiteral("The program will exit."));
+        startupNotice(QStringLiteral("The local Tidings.ini file is missing.  ") +
+                      QStringLiteral("The program will exit."));
         return LoadResult::Exit;
     }
     // 7. A folder that does not exist ends the program at once.
@@ -407,7 +418,8 @@ frmTidings::LoadResult frmTidings::Form_Load()
     // 8.
     if (m.gsDataPath.trimmed().isEmpty()) {
         startupNotice(QStringLiteral("The local Tidings.ini file DataPath entry is not defined, ") +
-                         QStringLiteral("or contains an invalid entry.  ") + QStringLiteral("The program will exit."));
+                      QStringLiteral("or contains an invalid entry.  ") +
+                      QStringLiteral("The program will exit."));
         return LoadResult::Exit;
     }
     // 9. The message folder.
@@ -428,7 +440,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
     portOk = portOk && port == static_cast<int>(port) && port >= 1 && port <= 65534;
     if (!portOk) {
         startupNotice(QStringLiteral("The Winsock port is not defined, or contains an invalid entry.  ") +
-                         QStringLiteral("Check the global TidingsSys.ini file.  The program will exit."));
+                      QStringLiteral("Check the global TidingsSys.ini file.  The program will exit."));
         return LoadResult::Exit;
     }
     // 11. The socket. A port that cannot be bound leaves a client that hears nothing: say so, and stay
@@ -466,8 +478,9 @@ void frmTidings::prepareMsgList()
 {
     lvMsg->clear();
     lvMsg->setColumnCount(5);
-    lvMsg->setHeaderLabels({QStringLiteral("Msg Stamp"), QStringLiteral("Msg File"), QStringLiteral("Msg From"),
-                            QStringLiteral("Msg To"), QStringLiteral("Msg Group")});
+    lvMsg->setHeaderLabels({QStringLiteral("Msg Stamp"), QStringLiteral("Msg File"),
+                            QStringLiteral("Msg From"), QStringLiteral("Msg To"),
+                            QStringLiteral("Msg Group")});
     const int widths[] = {1430, 1660, 1400, 1430, 1600};
     for (int i = 0; i < 5; ++i)
         lvMsg->setColumnWidth(i, Twips::toPxX(widths[i]));
@@ -486,7 +499,8 @@ bool frmTidings::prepareSocket(quint16 remotePort, QString* error)
     if (!winSock->bind(local)) {
         if (error)
             *error = QStringLiteral("UDP port %1 cannot be used: %2").arg(local).arg(winSock->errorString());
-        qWarning().noquote() << QStringLiteral("Tidings cannot bind UDP port %1: %2").arg(local).arg(winSock->errorString());
+        qWarning().noquote()
+            << QStringLiteral("Tidings cannot bind UDP port %1: %2").arg(local).arg(winSock->errorString());
         return false;
     }
     broadcastDatagram(QByteArray(), remotePort);

@@ -23,7 +23,8 @@ class QTreeWidget;
 class QPushButton;
 class LanTransport;
 
-class frmTidings : public QMainWindow {
+class frmTidings : public QMainWindow
+{
     Q_OBJECT
 public:
     enum class LoadResult { Resident, Exit };
@@ -88,10 +89,10 @@ public:
     // The status line under the outgoing message ("" clears it).
     void setPopUpMsg(const QString& text);
     // Windows the editor opens; empty until they are built, and replaceable in tests.
-    std::function<bool()> openFileDialog;       // sets gsMsgFile, true when a name came back
-    std::function<bool()> saveFileDialog;       // the same for saving
-    std::function<qint32()> colorDialog;        // applies colours itself; the last one's number, or -1
-    std::function<OutgoingSend()> sendDialog;   // the modal send dialog: what it built
+    std::function<bool()> openFileDialog;             // sets gsMsgFile, true when a name came back
+    std::function<bool()> saveFileDialog;             // the same for saving
+    std::function<qint32()> colorDialog;              // applies colours itself; the last one's number, or -1
+    std::function<OutgoingSend()> sendDialog;         // the modal send dialog: what it built
     std::function<bool(class QPrinter&)> printDialog; // true when printing was confirmed
 
     void cmdExit_Click();
@@ -115,7 +116,8 @@ public:
     void trayClicked();
 
     // Controls, named as the rest of the program knows them.
-    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuFormat = nullptr, *mnuFontSize = nullptr, *mnuHelp = nullptr;
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuFormat = nullptr, *mnuFontSize = nullptr,
+          *mnuHelp = nullptr;
     QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *mnuFilePrint = nullptr,
             *mnuFileSchedule = nullptr, *mnuFileSetup = nullptr, *mnuFileExit = nullptr;
     QAction *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditDelete = nullptr,
@@ -146,7 +148,7 @@ public:
 
     QLabel *imgAdmin = nullptr, *imgClient = nullptr;
     QTimer* timFlash = nullptr;
-    LanTransport* winSock = nullptr; // the program's transport (modTidings::transport)
+    LanTransport* winSock = nullptr;     // the program's transport (modTidings::transport)
     QSystemTrayIcon* trayIcon = nullptr; // the notification-area icon; null while removed
 
     // True when the desktop has a notification area; without one the window stays minimised instead of

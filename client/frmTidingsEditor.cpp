@@ -1,10 +1,10 @@
 // The outgoing-message editor of the main window in administrator mode: formatting, clipboard, the
 // new/sent state, printing, and handing the text to the send, open and save dialogs.
-#include "common/ui/colornumber.h"
 #include "client/frmTidings.h"
-#include "common/identity.h"
 #include "client/modTidings.h"
+#include "common/identity.h"
 #include "common/rtf/rtfcodec.h"
+#include "common/ui/colornumber.h"
 #include "common/ui/windowutils.h"
 
 #include <QAction>
@@ -24,15 +24,19 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 enum Style { Bold, Italic, Underline };
 
 bool hasStyle(const QTextCharFormat& f, int which)
 {
     switch (which) {
-    case Bold: return f.fontWeight() > QFont::Normal;
-    case Italic: return f.fontItalic();
-    default: return f.fontUnderline();
+    case Bold:
+        return f.fontWeight() > QFont::Normal;
+    case Italic:
+        return f.fontItalic();
+    default:
+        return f.fontUnderline();
     }
 }
 
@@ -45,7 +49,8 @@ Coverage coverage(QTextEdit* edit, int which)
         return hasStyle(c.charFormat(), which) ? Coverage::All : Coverage::None;
     bool any = false, all = true;
     const int start = c.selectionStart(), end = c.selectionEnd();
-    for (QTextBlock b = edit->document()->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
+    for (QTextBlock b = edit->document()->findBlock(start); b.isValid() && b.position() <= end;
+         b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (frag.position() + frag.length() <= start || frag.position() >= end)
@@ -86,7 +91,8 @@ void frmTidings::connectEditor()
     both(cmdSend, nullptr, &frmTidings::cmdSend_Click);
     // A top-level menu entry opens its modal dialog once the menu bar has let go of it, so the entry
     // does not stay highlighted while the dialog is open.
-    connect(mnuSendMsg, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, &frmTidings::cmdSend_Click); });
+    connect(mnuSendMsg, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, &frmTidings::cmdSend_Click); });
     connect(comFontSize, &QComboBox::activated, this, &frmTidings::comFontSize_Click);
     for (QAction* a : mnuFontSizes) {
         connect(a, &QAction::triggered, this, [this, a] {
@@ -290,7 +296,8 @@ void frmTidings::updateFormatMarks()
         int which;
         QToolButton* button;
         QAction* mark;
-    } styles[] = {{Bold, cmdBold, mnuFormatBold}, {Italic, cmdItalic, mnuFormatItalic},
+    } styles[] = {{Bold, cmdBold, mnuFormatBold},
+                  {Italic, cmdItalic, mnuFormatItalic},
                   {Underline, cmdUnderline, mnuFormatUnderline}};
     for (const auto& st : styles) {
         const Coverage c = coverage(txtMsgOut, st.which);
@@ -333,9 +340,18 @@ void frmTidings::updateFormatMarks()
     }
 }
 
-void frmTidings::cmdBold_Click() { toggleStyle(Bold, cmdBold, mnuFormatBold); }
-void frmTidings::cmdItalic_Click() { toggleStyle(Italic, cmdItalic, mnuFormatItalic); }
-void frmTidings::cmdUnderline_Click() { toggleStyle(Underline, cmdUnderline, mnuFormatUnderline); }
+void frmTidings::cmdBold_Click()
+{
+    toggleStyle(Bold, cmdBold, mnuFormatBold);
+}
+void frmTidings::cmdItalic_Click()
+{
+    toggleStyle(Italic, cmdItalic, mnuFormatItalic);
+}
+void frmTidings::cmdUnderline_Click()
+{
+    toggleStyle(Underline, cmdUnderline, mnuFormatUnderline);
+}
 
 void frmTidings::setAlignment(Qt::Alignment align)
 {
@@ -354,9 +370,18 @@ void frmTidings::setAlignment(Qt::Alignment align)
     txtMsgOut->setFocus();
 }
 
-void frmTidings::cmdLeft_Click() { setAlignment(Qt::AlignLeft); }
-void frmTidings::cmdCenter_Click() { setAlignment(Qt::AlignHCenter); }
-void frmTidings::cmdRight_Click() { setAlignment(Qt::AlignRight); }
+void frmTidings::cmdLeft_Click()
+{
+    setAlignment(Qt::AlignLeft);
+}
+void frmTidings::cmdCenter_Click()
+{
+    setAlignment(Qt::AlignHCenter);
+}
+void frmTidings::cmdRight_Click()
+{
+    setAlignment(Qt::AlignRight);
+}
 
 void frmTidings::comFontSize_Click()
 {

@@ -1,13 +1,13 @@
 // The receiving side of the main window: datagrams in, the message list, showing and paging through
 // messages, and the remote commands.
-#include "common/codepage.h"
-#include "common/protocol/datagram.h"
 #include "client/frmTidings.h"
-#include "common/net/lantransport.h"
 #include "client/messagestore.h"
 #include "client/modTidings.h"
-#include "common/ui/remotemsgbox.h"
+#include "common/codepage.h"
+#include "common/net/lantransport.h"
+#include "common/protocol/datagram.h"
 #include "common/rtf/rtfcodec.h"
+#include "common/ui/remotemsgbox.h"
 #include "common/ui/windowutils.h"
 
 #include <QApplication>
@@ -18,7 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 enum Column { ColStamp = 0, ColFile = 1, ColFrom = 2, ColTo = 3, ColGroup = 4 };
 } // namespace
 
@@ -87,10 +88,12 @@ void frmTidings::selectOnly(int index)
     }
 }
 
-void frmTidings::storeAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask)
+void frmTidings::storeAndPresent(const QString& file, const QString& from, const QString& to,
+                                 const QString& mask)
 {
     const QString name = file.trimmed();
-    if (!MessageStore::isMessageFileName(name) || !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
+    if (!MessageStore::isMessageFileName(name) ||
+        !lvMsg->findItems(name, Qt::MatchExactly, ColFile).isEmpty())
         return; // a repeat, or a name that would reach outside the message folder
     const QString stamp = MessageStore::Stamp(m.clock->now());
     auto* item = new QTreeWidgetItem(lvMsg, {stamp, name, from.trimmed(), to, mask});
@@ -163,8 +166,9 @@ void frmTidings::loadShownMessage(const QString& file, int attempt, int generati
         // A file still being written or copied may appear shortly; retry without holding up the
         // datagrams that arrive meanwhile.
         txtMsgIn->clear();
-        QTimer::singleShot(loadRetryMs, this,
-                           [this, file, attempt, generation] { loadShownMessage(file, attempt + 1, generation); });
+        QTimer::singleShot(loadRetryMs, this, [this, file, attempt, generation] {
+            loadShownMessage(file, attempt + 1, generation);
+        });
         return;
     }
     txtMsgIn->setPlainText(QStringLiteral("\nThis message has expired or is unreachable..."));

@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFile>
 
-MessageStore::PurgeResult MessageStore::purge(const QString& msgPath, const QString& retentionDays, const QDate& today)
+MessageStore::PurgeResult MessageStore::purge(const QString& msgPath, const QString& retentionDays,
+                                              const QDate& today)
 {
     PurgeResult result;
     bool ok = false;
@@ -26,7 +27,8 @@ MessageStore::PurgeResult MessageStore::purge(const QString& msgPath, const QStr
         dir.entryList({QStringLiteral("*.rtf")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString stamp = Identity::StripNull(name).left(8);
-        if (stamp.size() != 8 || !std::all_of(stamp.begin(), stamp.end(), [](QChar c) { return c.isDigit(); }))
+        if (stamp.size() != 8 ||
+            !std::all_of(stamp.begin(), stamp.end(), [](QChar c) { return c.isDigit(); }))
             continue;
         const qint64 n = stamp.toLongLong();
         if (n != 0 && n <= cutoff && QFile::remove(dir.filePath(name))) {
@@ -47,7 +49,8 @@ QString MessageStore::reserveFileName(const QString& msgPath, const QDateTime& w
 {
     const QString stamp = Stamp(when);
     for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? stamp + QStringLiteral(".rtf") : QStringLiteral("%1-%2.rtf").arg(stamp).arg(n);
+        const QString name =
+            n == 1 ? stamp + QStringLiteral(".rtf") : QStringLiteral("%1-%2.rtf").arg(stamp).arg(n);
         QFile file(QDir(msgPath).filePath(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (error)
@@ -65,7 +68,8 @@ QString MessageStore::reserveFileName(const QString& msgPath, const QDateTime& w
     return {};
 }
 
-namespace {
+namespace
+{
 QString headingDate(const QString& stamp)
 {
     const QDate d = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));

@@ -6,7 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
-namespace MessageStore {
+namespace MessageStore
+{
 struct PurgeResult {
     int deleted = 0;
     bool skipped = false; // the retention was not a usable number of days

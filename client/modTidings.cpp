@@ -1,17 +1,16 @@
 #include "client/modTidings.h"
 
 #include "common/config/configentry.h"
-#include "common/records/grprec.h"
 #include "common/identity.h"
-#include "common/ui/pointer.h"
+#include "common/records/grprec.h"
 #include "common/records/userprofile.h"
 #include "common/records/usrrec.h"
+#include "common/ui/pointer.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-modTidings::modTidings()
-    : userSource(&Identity::GetUser), computerSource(&Identity::GetComputer)
+modTidings::modTidings() : userSource(&Identity::GetUser), computerSource(&Identity::GetComputer)
 {
     for (int i = 0; i < GrpRec::Count; ++i)
         gsGroupNames.append(QString());
@@ -44,7 +43,10 @@ void modTidings::IniDataPath(const QString& op)
         access(op, ConfigEntries::DataPath, gsDataPath, localIniPath());
 }
 
-void modTidings::IniWinSock(const QString& op) { access(op, ConfigEntries::WinSockPort, gsPort, systemIniPath()); }
+void modTidings::IniWinSock(const QString& op)
+{
+    access(op, ConfigEntries::WinSockPort, gsPort, systemIniPath());
+}
 void modTidings::IniMessages(const QString& op)
 {
     access(op, ConfigEntries::MessagesShowRecent, gsShowRecent, systemIniPath());
@@ -53,12 +55,18 @@ void modTidings::IniMsgRetention(const QString& op)
 {
     access(op, ConfigEntries::MsgRetentionDays, gsRetentionDays, systemIniPath());
 }
-void modTidings::IniTime(const QString& op) { access(op, ConfigEntries::TimeFormat, gsTimeFormat, systemIniPath()); }
+void modTidings::IniTime(const QString& op)
+{
+    access(op, ConfigEntries::TimeFormat, gsTimeFormat, systemIniPath());
+}
 void modTidings::IniSignature(const QString& op)
 {
     access(op, ConfigEntries::SignatureType, gsSignatureType, systemIniPath());
 }
-void modTidings::IniProfile(const QString& op) { access(op, ConfigEntries::ProfileType, gsProfileType, systemIniPath()); }
+void modTidings::IniProfile(const QString& op)
+{
+    access(op, ConfigEntries::ProfileType, gsProfileType, systemIniPath());
+}
 void modTidings::IniScheduler(const QString& op)
 {
     access(op, ConfigEntries::SchedulerPcName, gsSchedulerPc, systemIniPath());
@@ -68,11 +76,11 @@ void modTidings::gsUserData(const QString& op)
 {
     if (op != QLatin1String("get") && op != QLatin1String("set"))
         return;
-    UserProfileValues v{gsUserMode,    gsNotifyType,   gsUserGroups, gsUserSndType, gsUserWav,
-                        gsUserFontSize, gsUserColor, gsUserBold,   gsUserItalic};
+    UserProfileValues v{gsUserMode,     gsNotifyType, gsUserGroups, gsUserSndType, gsUserWav,
+                        gsUserFontSize, gsUserColor,  gsUserBold,   gsUserItalic};
     const QString path = UsrFile::path(gsDataPath);
-    const UserProfile::Result r =
-        op == QLatin1String("get") ? UserProfile::get(path, gsUserId, v) : UserProfile::set(path, gsUserId, v);
+    const UserProfile::Result r = op == QLatin1String("get") ? UserProfile::get(path, gsUserId, v)
+                                                             : UserProfile::set(path, gsUserId, v);
     // A file that cannot be read keeps the values received so far. Before any were received (start-up)
     // an empty mode would make the user an administrator: a fault gets the values of no profile instead.
     if (!r.error.ok() && gsUserMode.isEmpty())
@@ -189,7 +197,8 @@ void modTidings::ShellShutdown()
 
 void modTidings::PlayWav(const QString& name, const QString& mode)
 {
-    if ((mode != QLatin1String("sync") && mode != QLatin1String("async")) || !platform.sound || name.isEmpty())
+    if ((mode != QLatin1String("sync") && mode != QLatin1String("async")) || !platform.sound ||
+        name.isEmpty())
         return;
     QString path = name + QStringLiteral(".wav");
     if (QFileInfo(path).isRelative())

@@ -3,9 +3,9 @@
 // are given it, so that a test can build a fresh one.
 #include "common/clock.h"
 #include "common/net/lantransport.h"
-#include "common/ui/msgbox.h"
 #include "common/platform/platform.h"
 #include "common/records/recordfile.h"
+#include "common/ui/msgbox.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-class modTidings {
+class modTidings
+{
 public:
     modTidings();
 
@@ -24,7 +25,8 @@ public:
     QString gsMsgPath;  // gsDataPath + "/Messages"
 
     // Configuration entries.
-    QString gsPort, gsShowRecent, gsRetentionDays, gsTimeFormat, gsSignatureType, gsProfileType, gsSchedulerPc;
+    QString gsPort, gsShowRecent, gsRetentionDays, gsTimeFormat, gsSignatureType, gsProfileType,
+        gsSchedulerPc;
 
     // Identity.
     QString gsLoginName, gsComputerName, gsUserId, gsSignature;

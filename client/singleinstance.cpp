@@ -4,7 +4,8 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 
-SingleInstance::SingleInstance(const QString& user, const QString& computer, QObject* parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString& user, const QString& computer, QObject* parent)
+    : QObject(parent)
 {
     QString who = user + QLatin1Char('-') + computer;
     who.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
 public:
     SingleInstance(const QString& user, const QString& computer, QObject* parent = nullptr);

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-namespace {
+namespace
+{
 constexpr int kSize = 20;
 
 QPixmap canvas()
@@ -68,11 +69,11 @@ QIcon ToolIcons::printer()
     QPainter p(&pm);
     p.setPen(QColor(30, 30, 30));
     p.setBrush(Qt::white);
-    p.drawRect(6, 2, 8, 6);    // paper in
+    p.drawRect(6, 2, 8, 6); // paper in
     p.setBrush(QColor(150, 150, 150));
-    p.drawRect(2, 8, 16, 7);   // body
+    p.drawRect(2, 8, 16, 7); // body
     p.setBrush(Qt::white);
-    p.drawRect(6, 12, 8, 6);   // paper out
+    p.drawRect(6, 12, 8, 6); // paper out
     return QIcon(pm);
 }
 
@@ -82,10 +83,10 @@ QIcon ToolIcons::Clipboard()
     QPainter p(&pm);
     p.setPen(QColor(30, 30, 30));
     p.setBrush(QColor(190, 150, 90));
-    p.drawRect(3, 3, 12, 15);  // board
+    p.drawRect(3, 3, 12, 15); // board
     p.setBrush(QColor(120, 120, 120));
-    p.drawRect(6, 1, 6, 3);    // clip
+    p.drawRect(6, 1, 6, 3); // clip
     p.setBrush(Qt::white);
-    p.drawRect(8, 7, 9, 11);   // sheet
+    p.drawRect(8, 7, 9, 11); // sheet
     return QIcon(pm);
 }

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+namespace
+{
 // An envelope with a coloured badge: red for the administrator, blue for a client.
 QPixmap envelope(int size, const QColor& badge, QChar letter)
 {
@@ -44,5 +45,11 @@ QIcon make(const QColor& badge, QChar letter)
 }
 } // namespace
 
-QIcon TrayIcons::Admin() { return make(QColor(192, 32, 32), QLatin1Char('A')); }
-QIcon TrayIcons::Client() { return make(QColor(32, 96, 192), QLatin1Char('C')); }
+QIcon TrayIcons::Admin()
+{
+    return make(QColor(192, 32, 32), QLatin1Char('A'));
+}
+QIcon TrayIcons::Client()
+{
+    return make(QColor(32, 96, 192), QLatin1Char('C'));
+}

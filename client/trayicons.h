@@ -2,7 +2,8 @@
 // The pictures of the program: the administrator's and the client's notification-area icons.
 #include <QIcon>
 
-namespace TrayIcons {
+namespace TrayIcons
+{
 QIcon Admin();
 QIcon Client();
 } // namespace TrayIcons

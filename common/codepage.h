@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace CodePage {
+namespace CodePage
+{
 QString toUnicode(const QByteArray& bytes);
 // Characters without a Windows-1252 byte become '?'.
 QByteArray fromUnicode(const QString& text);

@@ -66,7 +66,8 @@ bool Text::isNumeric(const QString& text)
 
 double Text::val(const QString& text)
 {
-    static const QRegularExpression lead(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    static const QRegularExpression lead(
+        QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
     const auto m = lead.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }

@@ -2,7 +2,8 @@
 // Who and where this program is: its folder, the login and computer names, and small file tests.
 #include <QString>
 
-namespace Identity {
+namespace Identity
+{
 // The program folder with a trailing separator; fallback (plus separator) when it cannot be found.
 QString GetAppPath(const QString& fallback);
 // Login name of the user running the program, lower case (from the password database, so an unset
@@ -18,7 +19,8 @@ bool FolderExists(const QString& path);
 QString StripNull(const QString& text);
 } // namespace Identity
 
-namespace Text {
+namespace Text
+{
 // A number in the loose sense of the settings files: optional blanks and sign, digits, optional
 // fraction or exponent.
 bool isNumeric(const QString& text);

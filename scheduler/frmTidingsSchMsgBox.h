@@ -2,7 +2,8 @@
 // The scheduler's system message box: fixed height, always centred on the screen.
 #include "common/ui/systemmsgbox.h"
 
-class frmTidingsSchMsgBox : public SystemMsgBoxWindow {
+class frmTidingsSchMsgBox : public SystemMsgBoxWindow
+{
     Q_OBJECT
 public:
     explicit frmTidingsSchMsgBox(MsgBoxRequest& request);

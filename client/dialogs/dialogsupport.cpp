@@ -1,7 +1,7 @@
 #include "client/dialogs/dialogsupport.h"
 
-#include "common/hiddenfiles.h"
 #include "client/modTidings.h"
+#include "common/hiddenfiles.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
 

@@ -1,10 +1,10 @@
 #include "client/dialogs/frmTidingsOpenFile.h"
 
 #include "client/dialogs/dialogsupport.h"
-#include "common/hiddenfiles.h"
 #include "client/modTidings.h"
-#include "common/ui/pointer.h"
+#include "common/hiddenfiles.h"
 #include "common/rtf/rtfcodec.h"
+#include "common/ui/pointer.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
 

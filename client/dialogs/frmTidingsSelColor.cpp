@@ -1,8 +1,8 @@
 #include "client/dialogs/frmTidingsSelColor.h"
 
-#include "common/ui/colornumber.h"
 #include "client/dialogs/dialogsupport.h"
 #include "client/modTidings.h"
+#include "common/ui/colornumber.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"

@@ -1,12 +1,12 @@
 #include "client/send/frmTidingsSndMsg.h"
 
-#include "common/ui/directorylists.h"
-#include "common/hiddenfiles.h"
 #include "client/messagestore.h"
 #include "client/modTidings.h"
-#include "common/ui/pointer.h"
-#include "common/rtf/rtfcodec.h"
 #include "client/send/sendlist.h"
+#include "common/hiddenfiles.h"
+#include "common/rtf/rtfcodec.h"
+#include "common/ui/directorylists.h"
+#include "common/ui/pointer.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
 

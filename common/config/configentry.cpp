@@ -2,7 +2,8 @@
 
 #include "common/config/profilefile.h"
 
-namespace ConfigEntries {
+namespace ConfigEntries
+{
 const ConfigEntry DataPath{"DataPath", "Path", 128, nullptr};
 const ConfigEntry WinSockPort{"WinSock", "Port", 6, "5891"};
 const ConfigEntry MessagesShowRecent{"Messages", "ShowRecent", 5, "False"};
@@ -16,7 +17,8 @@ const ConfigEntry MainBackup{"Main", "Backup", 3, nullptr};
 
 QString Config::get(const QString& file, const ConfigEntry& entry)
 {
-    QString value = ProfileFile::read(file, QLatin1String(entry.section), QLatin1String(entry.key), entry.width);
+    QString value =
+        ProfileFile::read(file, QLatin1String(entry.section), QLatin1String(entry.key), entry.width);
     if (value.isEmpty() && entry.defaultValue) {
         value = QLatin1String(entry.defaultValue);
         ProfileFile::write(file, QLatin1String(entry.section), QLatin1String(entry.key), value);

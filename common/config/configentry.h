@@ -5,11 +5,12 @@
 struct ConfigEntry {
     const char* section;
     const char* key;
-    int width;              // largest number of characters read
+    int width;                // largest number of characters read
     const char* defaultValue; // written back when the entry reads empty; nullptr: none
 };
 
-namespace ConfigEntries {
+namespace ConfigEntries
+{
 // Tidings.ini / TidingsSch.ini beside the program: never written by the programs.
 extern const ConfigEntry DataPath;
 // TidingsSys.ini in the shared folder.
@@ -23,7 +24,8 @@ extern const ConfigEntry SchedulerPcName;
 extern const ConfigEntry MainBackup;
 } // namespace ConfigEntries
 
-namespace Config {
+namespace Config
+{
 // "get": the stored value cut at the entry's width; when it is empty and the entry has a default,
 // the default is returned and written into the file (a failed write leaves the file as it was).
 QString get(const QString& file, const ConfigEntry& entry);

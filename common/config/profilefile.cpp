@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 struct ParsedLine {
     enum Kind { Other, Section, Entry } kind = Other;

@@ -15,7 +15,8 @@
 // the text instead of losing it to '?'.
 #include <QString>
 
-namespace ProfileFile {
+namespace ProfileFile
+{
 
 // The value of [section] key, trimmed, without surrounding quotes, at most maxChars characters.
 // Empty when the file, the section or the key is missing. *found tells whether the key exists.

@@ -22,7 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 // The largest UDP payload, and a little more, so that no datagram is cut by the read.
 constexpr size_t kReadBuffer = 65536;
 // Datagrams read before the receive thread looks at the wake-up descriptor again.
@@ -51,7 +52,8 @@ struct LanTransport::Inbox {
 };
 
 // The receive thread of one bound descriptor: started by bind, ended (and joined) by release.
-class LanTransport::Receiver {
+class LanTransport::Receiver
+{
 public:
     Receiver(int fd, LanTransport* owner) : m_fd(fd), m_owner(owner), m_inbox(*owner->m_inbox)
     {
@@ -140,11 +142,13 @@ private:
         }
         batch.clear();
         if (dropped > 0 && !m_overflowing)
-            qWarning().noquote() << QStringLiteral("LAN transport: the receive queue is full; datagrams are dropped");
+            qWarning().noquote() << QStringLiteral(
+                "LAN transport: the receive queue is full; datagrams are dropped");
         m_overflowing = dropped > 0;
         if (tell) {
             LanTransport* owner = m_owner;
-            QMetaObject::invokeMethod(owner, [owner] { owner->announce(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner] { owner->announce(); }, Qt::QueuedConnection);
         }
     }
 

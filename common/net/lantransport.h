@@ -33,7 +33,8 @@
 
 #include <memory>
 
-class LanTransport : public QObject {
+class LanTransport : public QObject
+{
     Q_OBJECT
 public:
     // The receive buffer asked of the kernel; it grants at most net.core.rmem_max (doubled).

@@ -44,7 +44,7 @@ enum class Kw {
     Cf,
     V,
     AFs, // size of double-byte (East Asian) text, with \dbch
-    AB, // bold and italic of double-byte (East Asian) text, with \dbch
+    AB,  // bold and italic of double-byte (East Asian) text, with \dbch
     AI,
     Dbch,
     Loch, // \loch and \hich: single-byte text

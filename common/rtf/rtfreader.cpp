@@ -39,7 +39,8 @@ bool Rtf::Reader::State::operator==(const State& o) const
     return dest == o.dest && align == o.align && inTable == o.inTable && bold == o.bold &&
            italic == o.italic && underline == o.underline && hidden == o.hidden && dbch == o.dbch &&
            abold == o.abold && aitalic == o.aitalic && uc == o.uc && font == o.font &&
-           halfPoints == o.halfPoints && aHalfPoints == o.aHalfPoints && color == o.color && field == o.field && link == o.link;
+           halfPoints == o.halfPoints && aHalfPoints == o.aHalfPoints && color == o.color &&
+           field == o.field && link == o.link;
 }
 
 Rtf::Reader::Reader(QTextDocument* doc) : m_builder(doc) {}

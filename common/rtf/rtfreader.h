@@ -41,9 +41,9 @@ private:
         int font = -1; // -1: the default font (\deff)
         int halfPoints = 24;
         int aHalfPoints = 0; // \afs: size of double-byte text; 0 when not given
-        int color = -1; // -1: automatic; else an index in the colour table
-        int field = -1; // index in m_fields
-        int link = -1;  // index in m_links
+        int color = -1;      // -1: automatic; else an index in the colour table
+        int field = -1;      // index in m_fields
+        int link = -1;       // index in m_links
 
         bool operator==(const State& o) const;
     };

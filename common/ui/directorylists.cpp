@@ -39,6 +39,7 @@ void DirectoryLists::ClearListSelection(QTreeWidget* list)
     // Keep the selection visible when the list loses the focus.
     QPalette p = list->palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
     list->setPalette(p);
 }

@@ -5,7 +5,8 @@
 
 class QTreeWidget;
 
-namespace DirectoryLists {
+namespace DirectoryLists
+{
 constexpr int TagRole = 0x0100; // Qt::UserRole
 
 // Appends one item per profile offered in the send lists (InSendList "y", Login not blank): text the

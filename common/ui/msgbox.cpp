@@ -58,7 +58,8 @@ bool MsgBox::programOnTop(const QWidget* except)
     });
 }
 
-namespace {
+namespace
+{
 struct SeamState {
     bool answering = false;
     QList<int> answers;
@@ -71,11 +72,26 @@ SeamState& seam()
 }
 } // namespace
 
-void MsgBox::Seam::setAnswering(bool on) { seam().answering = on; }
-bool MsgBox::Seam::answering() { return seam().answering; }
-void MsgBox::Seam::setNextAnswer(int button) { seam().answers.append(button); }
-int MsgBox::Seam::takeAnswer() { return seam().answers.isEmpty() ? 0 : seam().answers.takeFirst(); }
-void MsgBox::Seam::record(const ShownMsgBox& box) { seam().shown.append(box); }
+void MsgBox::Seam::setAnswering(bool on)
+{
+    seam().answering = on;
+}
+bool MsgBox::Seam::answering()
+{
+    return seam().answering;
+}
+void MsgBox::Seam::setNextAnswer(int button)
+{
+    seam().answers.append(button);
+}
+int MsgBox::Seam::takeAnswer()
+{
+    return seam().answers.isEmpty() ? 0 : seam().answers.takeFirst();
+}
+void MsgBox::Seam::record(const ShownMsgBox& box)
+{
+    seam().shown.append(box);
+}
 int MsgBox::Seam::answer(MsgBoxRequest& request, const QString& title, const QString& owner, bool onTop)
 {
     record({title, request.Position, request.Kind, request.Text, request.Button1, request.Button2,
@@ -84,7 +100,10 @@ int MsgBox::Seam::answer(MsgBoxRequest& request, const QString& title, const QSt
     request.Result = static_cast<qint16>(button >= 1 && button <= 3 ? button : 0);
     return request.Result;
 }
-QList<ShownMsgBox> MsgBox::Seam::shown() { return seam().shown; }
+QList<ShownMsgBox> MsgBox::Seam::shown()
+{
+    return seam().shown;
+}
 void MsgBox::Seam::clear()
 {
     seam().answers.clear();

@@ -29,7 +29,8 @@ struct ShownMsgBox {
     bool onTop = false; // the box stays on top of other windows
 };
 
-namespace MsgBox {
+namespace MsgBox
+{
 // Error reports: routine + " Error # " + number + CR + description.
 QString errorText(const QString& routine, int number, const QString& description);
 // Fills a report request: Position "screen", the given Kind (3 in the client, 4 in the scheduler), the
@@ -47,7 +48,8 @@ QWidget* ownerWindow(QWidget* over);
 // Whether a shown window of the program, other than except, stays on top (a box then stays on top too).
 bool programOnTop(const QWidget* except = nullptr);
 
-namespace Seam {
+namespace Seam
+{
 // While answering is on, no box waits for a user: each is recorded and answered at once with the next
 // queued button number (none queued: Result 0, as when a box is closed without a button).
 void setAnswering(bool on);

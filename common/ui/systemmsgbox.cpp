@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace {
+namespace
+{
 constexpr int kClientWidth = 3435;
 constexpr int kClientHeight = 1380;
 constexpr int kLabelLeft = 750, kLabelTop = 120, kLabelWidth = 2595, kLabelHeight = 795;
@@ -22,11 +23,20 @@ QPixmap kindPicture(int kind)
 {
     QStyle::StandardPixmap sp;
     switch (kind) {
-    case 1: sp = QStyle::SP_MessageBoxQuestion; break;
-    case 2: sp = QStyle::SP_MessageBoxInformation; break;
-    case 3: sp = QStyle::SP_MessageBoxWarning; break;
-    case 4: sp = QStyle::SP_MessageBoxCritical; break;
-    default: return {};
+    case 1:
+        sp = QStyle::SP_MessageBoxQuestion;
+        break;
+    case 2:
+        sp = QStyle::SP_MessageBoxInformation;
+        break;
+    case 3:
+        sp = QStyle::SP_MessageBoxWarning;
+        break;
+    case 4:
+        sp = QStyle::SP_MessageBoxCritical;
+        break;
+    default:
+        return {};
     }
     const int size = Twips::toPxX(kIconSize);
     return QApplication::style()->standardIcon(sp).pixmap(size, size);
@@ -45,7 +55,8 @@ SystemMsgBoxWindow::SystemMsgBoxWindow(MsgBoxRequest& request, const QString& ca
     setObjectName(QStringLiteral("frmMsgBox"));
     setWindowTitle(caption);
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
 
     for (int i = 0; i <= 4; ++i) {
         imgMsgBox[i] = new QLabel(this);
@@ -83,7 +94,7 @@ void SystemMsgBoxWindow::Form_Load()
     for (int i = 1; i <= 3; ++i)
         cmdMsgBox[i]->hide();
     imgMsgBox[0]->setPixmap(m_request.Kind >= 1 && m_request.Kind <= 4 ? imgMsgBox[m_request.Kind]->pixmap()
-                                                                        : QPixmap());
+                                                                       : QPixmap());
     // Carriage returns separate lines in the callers' texts.
     QString text = m_request.Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

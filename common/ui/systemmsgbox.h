@@ -9,7 +9,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class SystemMsgBoxWindow : public QDialog {
+class SystemMsgBoxWindow : public QDialog
+{
     Q_OBJECT
 public:
     // owner: the window the box is asked over. The box belongs to its top-level window while that is

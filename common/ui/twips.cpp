@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 double dpi(bool horizontal)
 {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -15,10 +16,22 @@ double dpi(bool horizontal)
 }
 } // namespace
 
-double Twips::perPixelX() { return 1440.0 / dpi(true); }
-double Twips::perPixelY() { return 1440.0 / dpi(false); }
-int Twips::toPxX(int twips) { return static_cast<int>(std::lround(twips / perPixelX())); }
-int Twips::toPxY(int twips) { return static_cast<int>(std::lround(twips / perPixelY())); }
+double Twips::perPixelX()
+{
+    return 1440.0 / dpi(true);
+}
+double Twips::perPixelY()
+{
+    return 1440.0 / dpi(false);
+}
+int Twips::toPxX(int twips)
+{
+    return static_cast<int>(std::lround(twips / perPixelX()));
+}
+int Twips::toPxY(int twips)
+{
+    return static_cast<int>(std::lround(twips / perPixelY()));
+}
 
 QRect Twips::toPx(int left, int top, int width, int height)
 {

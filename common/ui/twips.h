@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace Twips {
+namespace Twips
+{
 double perPixelX();
 double perPixelY();
 int toPxX(int twips);

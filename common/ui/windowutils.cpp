@@ -26,7 +26,8 @@ QRect WindowUtils::keepInside(const QRect& window, const QRect& area)
 
 QPoint WindowUtils::centerOnScreen(const QSize& window, const QRect& area)
 {
-    return {(area.width() - window.width()) / 2 + area.left(), (area.height() - window.height()) / 2 + area.top()};
+    return {(area.width() - window.width()) / 2 + area.left(),
+            (area.height() - window.height()) / 2 + area.top()};
 }
 
 QPoint WindowUtils::centerOver(const QSize& window, const QRect& other)
@@ -46,7 +47,8 @@ QRect WindowUtils::workArea(const QWidget* window)
 
 void WindowUtils::PositionForm(QWidget* window)
 {
-    if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!window ||
+        (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QRect frame = window->frameGeometry();
     const QRect moved = keepInside(frame, workArea(window));
@@ -115,11 +117,13 @@ bool WindowUtils::OpenBrowser(QWidget* owner, const QString& address)
         return false;
     }
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
-        MsgBox::standardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find ") + address);
+        MsgBox::standardWarning(owner, QStringLiteral("Tidings"),
+                                QStringLiteral("Could not find ") + address);
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
-        MsgBox::standardWarning(owner, QStringLiteral("Tidings"), QStringLiteral("Could not find ") + address);
+        MsgBox::standardWarning(owner, QStringLiteral("Tidings"),
+                                QStringLiteral("Could not find ") + address);
         return false;
     }
     return true;

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace WindowUtils {
+namespace WindowUtils
+{
 constexpr qint16 True = -1;
 constexpr qint16 False = 0;
 

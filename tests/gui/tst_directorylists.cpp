@@ -1,14 +1,15 @@
 // Recipient lists filled from the directory files.
-#include "common/ui/directorylists.h"
 #include "common/records/grprec.h"
 #include "common/records/usrrec.h"
+#include "common/ui/directorylists.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
-class TestDirectoryLists : public QObject {
+class TestDirectoryLists : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
 

@@ -17,7 +17,8 @@
 #include <QtTest>
 
 // Receives the addresses the program hands to the desktop.
-class UrlRecorder : public QObject {
+class UrlRecorder : public QObject
+{
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -25,7 +26,8 @@ public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-class TestEditor : public QObject {
+class TestEditor : public QObject
+{
     Q_OBJECT
     std::unique_ptr<modTidings> mod;
     std::unique_ptr<frmTidings> w;
@@ -200,7 +202,8 @@ private slots:
         QTest::newRow("empty") << "" << true << "There is no message text to send..." << false;
         QTest::newRow("only blanks") << "   \n  " << true << "There is no message text to send..." << false;
         QTest::newRow("new text opens the dialog") << "Hello" << true << "" << true;
-        QTest::newRow("already sent") << "Hello" << false << "The current message has been already sent..." << false;
+        QTest::newRow("already sent")
+            << "Hello" << false << "The current message has been already sent..." << false;
     }
     void sendRules()
     {
@@ -331,7 +334,8 @@ private slots:
         QProcess p;
         p.start(pdftotext, {pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(20000));
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Printed greeting 4711")));
+        QVERIFY(
+            QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Printed greeting 4711")));
     }
 
     // Ctrl+Alt+S clears the outgoing editor in administrator mode only; the help key opens the help page

@@ -13,7 +13,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-class TestEditorDefaults : public QObject {
+class TestEditorDefaults : public QObject
+{
     Q_OBJECT
     std::unique_ptr<modTidings> mod;
     std::unique_ptr<frmTidings> w;
@@ -126,7 +127,8 @@ private slots:
         mod->gbFirstActivate = false;
         w->txtMsgOut->setPlainText(QStringLiteral("Lunch at noon\nFrom: maria"));
         select(0, 5); // a selection: the defaults reformat it
-        const QString label = notSent ? QStringLiteral("New Message") : QStringLiteral("Outgoing message has been sent...");
+        const QString label =
+            notSent ? QStringLiteral("New Message") : QStringLiteral("Outgoing message has been sent...");
         w->lblPopUpMsg->setText(label);
         mod->gbMsgNotSent = notSent;
         mod->gsMsgFile.clear();
@@ -155,7 +157,8 @@ private slots:
         w->cmdSend_Click();
         QCOMPARE(dialog, notSent);
         if (!notSent)
-            QCOMPARE(MsgBox::Seam::shown().last().text, QStringLiteral("The current message has been already sent..."));
+            QCOMPARE(MsgBox::Seam::shown().last().text,
+                     QStringLiteral("The current message has been already sent..."));
         // The user's own edit still makes an unnamed sent text new.
         if (!notSent) {
             w->txtMsgOut->moveCursor(QTextCursor::End);

@@ -1,9 +1,9 @@
 // The system message boxes of both programs: layout by request, Result, fields cleared on close, the
 // window each box belongs to and stays in front of.
 #include "client/dialogs/frmTidingsMsgBox.h"
-#include "scheduler/frmTidingsSchMsgBox.h"
 #include "client/modTidings.h"
 #include "common/ui/twips.h"
+#include "scheduler/frmTidingsSchMsgBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 QString longText()
 {
     return QStringLiteral("gsUserData Path Error # 75\r") +
@@ -61,7 +62,8 @@ struct ProgramWindows {
 
 // Runs an action on the modal box once it is up, and closes the box after a while if the action leaves
 // it open. The timers end with the object.
-class WhenBoxIsUp : public QObject {
+class WhenBoxIsUp : public QObject
+{
 public:
     explicit WhenBoxIsUp(const std::function<void(SystemMsgBoxWindow*)>& action)
     {
@@ -80,7 +82,8 @@ public:
 };
 } // namespace
 
-class TestMsgBox : public QObject {
+class TestMsgBox : public QObject
+{
     Q_OBJECT
 private slots:
     void layout_data()
@@ -617,7 +620,8 @@ private slots:
     {
         MsgBoxRequest req;
         req.Button2 = QStringLiteral("stale");
-        MsgBox::fillErrorReport(req, 3, QStringLiteral("PurgeMsgFiles"), 76, QStringLiteral("Path not found"));
+        MsgBox::fillErrorReport(req, 3, QStringLiteral("PurgeMsgFiles"), 76,
+                                QStringLiteral("Path not found"));
         QCOMPARE(req.Text, QStringLiteral("PurgeMsgFiles Error # 76\rPath not found"));
         QCOMPARE(req.Position, QStringLiteral("screen"));
         QCOMPARE(int(req.Kind), 3);

@@ -1,13 +1,14 @@
 // The purge of old message files by the date in their names.
-#include "common/hiddenfiles.h"
 #include "client/messagestore.h"
+#include "common/hiddenfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestPurge : public QObject {
+class TestPurge : public QObject
+{
     Q_OBJECT
 private slots:
     void purge_data()
@@ -18,14 +19,13 @@ private slots:
         const QStringList all{"20260124235959.rtf", "20260125000000.rtf", "20260131120000.rtf",
                               "20260201080000.rtf", "notes.rtf",          "2026012.rtf",
                               "00000000000000.rtf", "20260101000000.txt", "2025x1010000000.rtf"};
-        QTest::newRow("7 days") << "7"
-                                << QStringList{"20260125000000.rtf", "20260131120000.rtf", "20260201080000.rtf",
-                                               "notes.rtf", "2026012.rtf", "00000000000000.rtf",
-                                               "20260101000000.txt", "2025x1010000000.rtf"};
+        QTest::newRow("7 days") << "7" << QStringList{"20260125000000.rtf", "20260131120000.rtf",
+                                                      "20260201080000.rtf", "notes.rtf",
+                                                      "2026012.rtf",        "00000000000000.rtf",
+                                                      "20260101000000.txt", "2025x1010000000.rtf"};
         QTest::newRow("0 days deletes today and before")
-            << "0"
-            << QStringList{"20260201080000.rtf", "notes.rtf", "2026012.rtf", "00000000000000.rtf",
-                           "20260101000000.txt", "2025x1010000000.rtf"};
+            << "0" << QStringList{"20260201080000.rtf", "notes.rtf",          "2026012.rtf",
+                                  "00000000000000.rtf", "20260101000000.txt", "2025x1010000000.rtf"};
         QTest::newRow("not a number purges nothing") << "abc" << all;
         QTest::newRow("negative purges nothing") << "-5" << all;
         QTest::newRow("blank purges nothing") << "" << all;
@@ -64,8 +64,8 @@ private slots:
 
     void vanishedFolderIsAnError()
     {
-        const MessageStore::PurgeResult r =
-            MessageStore::purge(QStringLiteral("/nonexistent/Messages"), QStringLiteral("7"), QDate(2026, 1, 31));
+        const MessageStore::PurgeResult r = MessageStore::purge(QStringLiteral("/nonexistent/Messages"),
+                                                                QStringLiteral("7"), QDate(2026, 1, 31));
         QVERIFY(!r.error.ok());
     }
 };

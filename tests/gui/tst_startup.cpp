@@ -1,35 +1,35 @@
 // Start-up of the client: the failure paths with their exact messages, identity and mode, the two
 // window layouts, the files it writes and the hide-instead-of-close rule.
 #include "client/frmTidings.h"
-#include "tests/mock/mockclock.h"
 #include "client/modTidings.h"
-#include "common/ui/twips.h"
 #include "common/records/usrrec.h"
+#include "common/ui/twips.h"
+#include "tests/mock/mockclock.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QNetworkDatagram>
-#include <QUdpSocket>
 #include <QGroupBox>
-#include <QSystemTrayIcon>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUdpSocket>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Start-up binds the notification port and broadcasts an empty datagram: allowed only where nothing
 // can leave the machine.
 bool networkIsPrivate()
 {
     const auto interfaces = QNetworkInterface::allInterfaces();
-    return std::all_of(interfaces.begin(), interfaces.end(), [](const QNetworkInterface& i) {
-        return i.type() == QNetworkInterface::Loopback;
-    });
+    return std::all_of(interfaces.begin(), interfaces.end(),
+                       [](const QNetworkInterface& i) { return i.type() == QNetworkInterface::Loopback; });
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -46,7 +46,8 @@ QByteArray read(const QString& path)
 }
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir root;
@@ -75,8 +76,8 @@ class TestStartup : public QObject {
     QString sysIni() const { return dataDir + QStringLiteral("/TidingsSys.ini"); }
     void usePrivatePort()
     {
-        write(sysIni(), "[WinSock]\r\nPort=" + QByteArray::number(40000 + QCoreApplication::applicationPid() % 20000) +
-                            "\r\n");
+        write(sysIni(), "[WinSock]\r\nPort=" +
+                            QByteArray::number(40000 + QCoreApplication::applicationPid() % 20000) + "\r\n");
     }
     void addProfile(const char* login, const char* mode, const char* groups)
     {
@@ -126,30 +127,40 @@ private slots:
     {
         QTest::addColumn<int>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no Tidings.ini") << 0
-                                        << "The local Tidings.ini file is missing.  The program will exit.";
+        QTest::newRow("no Tidings.ini")
+            << 0 << "The local Tidings.ini file is missing.  The program will exit.";
         QTest::newRow("empty DataPath")
-            << 1 << "The local Tidings.ini file DataPath entry is not defined, or contains an invalid entry.  The "
-                    "program will exit.";
+            << 1
+            << "The local Tidings.ini file DataPath entry is not defined, or contains an invalid entry.  The "
+               "program will exit.";
         QTest::newRow("DataPath names a missing folder") << 2 << "<0 boxes>";
         QTest::newRow("port not a number")
-            << 3 << "The Winsock port is not defined, or contains an invalid entry.  Check the global "
-                    "TidingsSys.ini file.  The program will exit.";
+            << 3
+            << "The Winsock port is not defined, or contains an invalid entry.  Check the global "
+               "TidingsSys.ini file.  The program will exit.";
         QTest::newRow("port out of range")
-            << 4 << "The Winsock port is not defined, or contains an invalid entry.  Check the global "
-                    "TidingsSys.ini file.  The program will exit.";
+            << 4
+            << "The Winsock port is not defined, or contains an invalid entry.  Check the global "
+               "TidingsSys.ini file.  The program will exit.";
         QTest::newRow("zero-byte Tidings.ini")
-            << 5 << "The local Tidings.ini file DataPath entry is not defined, or contains an invalid entry.  The "
-                    "program will exit.";
+            << 5
+            << "The local Tidings.ini file DataPath entry is not defined, or contains an invalid entry.  The "
+               "program will exit.";
     }
     void failures()
     {
         QFETCH(int, setup);
         QFETCH(QString, message);
         switch (setup) {
-        case 0: fresh(false); break;
-        case 1: fresh(true, "[DataPath]\r\nPath=\r\n"); break;
-        case 2: fresh(true, "[DataPath]\r\nPath=/nonexistent/share\r\n"); break;
+        case 0:
+            fresh(false);
+            break;
+        case 1:
+            fresh(true, "[DataPath]\r\nPath=\r\n");
+            break;
+        case 2:
+            fresh(true, "[DataPath]\r\nPath=/nonexistent/share\r\n");
+            break;
         case 3:
             fresh();
             write(sysIni(), "junk line\r\n[WinSock]\r\nPort=five\r\n");
@@ -158,7 +169,9 @@ private slots:
             fresh();
             write(sysIni(), "[WinSock]\r\nPort=70000\r\n");
             break;
-        case 5: fresh(true, QByteArray("")); break;
+        case 5:
+            fresh(true, QByteArray(""));
+            break;
         }
         const QByteArray iniBefore = read(sysIni());
         QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Exit);
@@ -206,8 +219,9 @@ private slots:
         QCOMPARE(mod->gsHelpFile, appDir + QStringLiteral("/Tidings.hlp"));
         // Defaults of the entries that read empty are written back; the scheduler entry has none.
         const QByteArray ini = read(sysIni());
-        for (const char* line : {"Port=", "[Profile]\r\nType=login", "[Signature]\r\nType=login",
-                                 "[Messages]\r\nShowRecent=False", "[Time]\r\nFormat=12hr", "[MsgRetention]\r\nDays=7"})
+        for (const char* line :
+             {"Port=", "[Profile]\r\nType=login", "[Signature]\r\nType=login",
+              "[Messages]\r\nShowRecent=False", "[Time]\r\nFormat=12hr", "[MsgRetention]\r\nDays=7"})
             QVERIFY2(ini.contains(line), line);
         QVERIFY(!ini.contains("Scheduler"));
         // The purge ran: the January 1 file is gone, the recent one stays.
@@ -225,9 +239,9 @@ private slots:
         QCOMPARE(window->comFontSize->currentText(), QStringLiteral("10"));
         QVERIFY(window->cmdLeft->isChecked());
         for (auto* b : {window->cmdNew, window->cmdOpen, window->cmdSave, window->cmdPrint, window->cmdCut,
-                        window->cmdCopy, window->cmdPaste, window->cmdDelete, window->cmdClear, window->cmdBold,
-                        window->cmdItalic, window->cmdUnderline, window->cmdCenter, window->cmdRight,
-                        window->cmdColor, window->cmdSend})
+                        window->cmdCopy, window->cmdPaste, window->cmdDelete, window->cmdClear,
+                        window->cmdBold, window->cmdItalic, window->cmdUnderline, window->cmdCenter,
+                        window->cmdRight, window->cmdColor, window->cmdSend})
             QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
         QCOMPARE(window->cmdSend->toolTip(), QStringLiteral(" Sent Current Message "));
         // The message list has its five columns.
@@ -309,11 +323,13 @@ private slots:
         QTest::addColumn<QStringList>("sent");
         QTest::newRow("usr") << "usr" << QStringList{"usr|anna|maria|F.rtf", "", "usr|carl|maria|F.rtf"} << 3
                              << QStringList{"usr|anna|maria|F.rtf", "usr|carl|maria|F.rtf"};
-        QTest::newRow("usr count limits") << "usr" << QStringList{"usr|anna|maria|F.rtf", "usr|ben|maria|F.rtf"}
-                                          << 1 << QStringList{"usr|anna|maria|F.rtf"};
-        QTest::newRow("grp first only") << "grp" << QStringList{"grp|xooooooooooooooo|maria|F.rtf", "junk"} << 0
-                                        << QStringList{"grp|xooooooooooooooo|maria|F.rtf"};
-        QTest::newRow("other kind sends nothing") << "ctu" << QStringList{"ctu|anna|reboot|"} << 1 << QStringList{};
+        QTest::newRow("usr count limits")
+            << "usr" << QStringList{"usr|anna|maria|F.rtf", "usr|ben|maria|F.rtf"} << 1
+            << QStringList{"usr|anna|maria|F.rtf"};
+        QTest::newRow("grp first only") << "grp" << QStringList{"grp|xooooooooooooooo|maria|F.rtf", "junk"}
+                                        << 0 << QStringList{"grp|xooooooooooooooo|maria|F.rtf"};
+        QTest::newRow("other kind sends nothing")
+            << "ctu" << QStringList{"ctu|anna|reboot|"} << 1 << QStringList{};
     }
     void pendingSendOnActivation()
     {
@@ -368,7 +384,8 @@ private slots:
         QCOMPARE(window->Form_Load(), frmTidings::LoadResult::Resident);
         const auto shown = MsgBox::Seam::shown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().text.startsWith(QStringLiteral("FormLoad Error # ")), qPrintable(shown.first().text));
+        QVERIFY2(shown.first().text.startsWith(QStringLiteral("FormLoad Error # ")),
+                 qPrintable(shown.first().text));
         QVERIFY(shown.first().text.contains(QString::number(port)));
         QCOMPARE(int(shown.first().kind), 3);
         QCOMPARE(shown.first().position, QStringLiteral("screen"));

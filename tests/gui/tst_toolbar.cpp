@@ -10,7 +10,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestToolBar : public QObject {
+class TestToolBar : public QObject
+{
     Q_OBJECT
 private slots:
     void everyControlFits()
@@ -31,7 +32,8 @@ private slots:
         QCOMPARE(controls.size(), 20);
         for (int i = 0; i < controls.size(); ++i) {
             const QRect g = controls.at(i)->geometry();
-            QVERIFY2(bar.contains(g), qPrintable(controls.at(i)->objectName() + QStringLiteral(" is cut off")));
+            QVERIFY2(bar.contains(g),
+                     qPrintable(controls.at(i)->objectName() + QStringLiteral(" is cut off")));
             for (int j = i + 1; j < controls.size(); ++j)
                 QVERIFY2(!g.intersects(controls.at(j)->geometry()),
                          qPrintable(controls.at(i)->objectName() + QStringLiteral(" overlaps ") +

@@ -5,7 +5,8 @@
 #include <QWidget>
 #include <QtTest>
 
-class TestWindowUtils : public QObject {
+class TestWindowUtils : public QObject
+{
     Q_OBJECT
 private slots:
     void keepInside_data()
@@ -19,10 +20,10 @@ private slots:
         QTest::newRow("below the bottom") << QRect(100, 700, 300, 200) << area << QPoint(100, 568);
         QTest::newRow("above the top panel") << QRect(100, 5, 300, 200) << area << QPoint(100, 30);
         QTest::newRow("left of the screen") << QRect(-50, 100, 300, 200) << area << QPoint(0, 100);
-        QTest::newRow("larger than the area keeps top-left visible") << QRect(10, 10, 2000, 1000) << area
-                                                                     << QPoint(0, 30);
-        QTest::newRow("area not at the origin") << QRect(2100, 100, 300, 200) << QRect(1024, 0, 1280, 1024)
-                                                << QPoint(2004, 100);
+        QTest::newRow("larger than the area keeps top-left visible")
+            << QRect(10, 10, 2000, 1000) << area << QPoint(0, 30);
+        QTest::newRow("area not at the origin")
+            << QRect(2100, 100, 300, 200) << QRect(1024, 0, 1280, 1024) << QPoint(2004, 100);
     }
     void keepInside()
     {
@@ -123,12 +124,26 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("address only") << "help@example.org" << "" << "" << "mailto:help@example.org";
-        QTest::newRow("prefix in capitals kept") << "MAILTO:help@example.org" << "" << ""
+        QTest::newRow("address only") << "help@example.org"
+                                      << ""
+                                      << ""
+                                      << "mailto:help@example.org";
+        QTest::newRow("prefix in capitals kept") << "MAILTO:help@example.org"
+                                                 << ""
+                                                 << ""
                                                  << "MAILTO:help@example.org";
-        QTest::newRow("subject") << "a@b.c" << "Hi there" << "" << "mailto:a@b.c?subject=Hi there";
-        QTest::newRow("body only") << "a@b.c" << "" << "text" << "mailto:a@b.c?body=text";
-        QTest::newRow("both") << "a@b.c" << "S" << "B" << "mailto:a@b.c?subject=S&body=B";
+        QTest::newRow("subject") << "a@b.c"
+                                 << "Hi there"
+                                 << ""
+                                 << "mailto:a@b.c?subject=Hi there";
+        QTest::newRow("body only") << "a@b.c"
+                                   << ""
+                                   << "text"
+                                   << "mailto:a@b.c?body=text";
+        QTest::newRow("both") << "a@b.c"
+                              << "S"
+                              << "B"
+                              << "mailto:a@b.c?subject=S&body=B";
     }
     void mailto()
     {
@@ -145,7 +160,8 @@ private slots:
         MsgBox::Seam::clear();
         QVERIFY(!WindowUtils::OpenBrowser(nullptr, QStringLiteral("/nonexistent/Tidings.htm")));
         QCOMPARE(MsgBox::Seam::shown().size(), 1);
-        QCOMPARE(MsgBox::Seam::shown().first().text, QStringLiteral("Could not find /nonexistent/Tidings.htm"));
+        QCOMPARE(MsgBox::Seam::shown().first().text,
+                 QStringLiteral("Could not find /nonexistent/Tidings.htm"));
         QCOMPARE(MsgBox::Seam::shown().first().title, QStringLiteral("Tidings"));
         MsgBox::Seam::setAnswering(false);
     }

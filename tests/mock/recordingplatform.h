@@ -56,8 +56,7 @@ public:
 private:
     QStringList* m_calls;
 };
-} // namespace
-
+} // namespace RecordingServices
 
 // The recorder: calls holds e.g. "logoff", "reboot", "poweroff", "play:/path/x.wav:async", "beep",
 // "shell:cmd". It must outlive the Platform it makes.

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestIdentity : public QObject {
+class TestIdentity : public QObject
+{
     Q_OBJECT
 private slots:
     void names()

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestProfileFile : public QObject {
+class TestProfileFile : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -34,48 +35,59 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("found");
         const QByteArray sys = "; global settings\r\n[WinSock]\r\nPort=6000\r\n[Time]\r\nFormat=24hr\r\n";
-        QTest::newRow("plain") << sys << "WinSock" << "Port" << 6 << "6000" << true;
-        QTest::newRow("section and key case") << sys << "winsock" << "PORT" << 6 << "6000" << true;
-        QTest::newRow("cut at width") << QByteArray("[Time]\r\nFormat=24hours\r\n") << "Time" << "Format" << 4
-                                      << "24ho" << true;
-        QTest::newRow("blanks around") << QByteArray("  [ Time ]  \n  Format  =  12hr  \n") << "Time" << "Format"
-                                       << 4 << "12hr" << true;
-        QTest::newRow("quotes removed") << QByteArray("[Profile]\nType=\"login\"\n") << "Profile" << "Type" << 8
-                                        << "login" << true;
-        QTest::newRow("missing key") << sys << "WinSock" << "Other" << 6 << "" << false;
-        QTest::newRow("missing section") << sys << "Scheduler" << "PcName" << 24 << "" << false;
-        QTest::newRow("key of another section") << sys << "Time" << "Port" << 6 << "" << false;
-        QTest::newRow("first of duplicate keys") << QByteArray("[A]\nk=1\nk=2\n") << "A" << "k" << 3 << "1" << true;
-        QTest::newRow("first of duplicate sections") << QByteArray("[A]\nk=1\n[B]\nx=0\n[A]\nk=2\n") << "A" << "k"
-                                                     << 3 << "1" << true;
+        QTest::newRow("plain") << sys << "WinSock"
+                               << "Port" << 6 << "6000" << true;
+        QTest::newRow("section and key case") << sys << "winsock"
+                                              << "PORT" << 6 << "6000" << true;
+        QTest::newRow("cut at width") << QByteArray("[Time]\r\nFormat=24hours\r\n") << "Time"
+                                      << "Format" << 4 << "24ho" << true;
+        QTest::newRow("blanks around") << QByteArray("  [ Time ]  \n  Format  =  12hr  \n") << "Time"
+                                       << "Format" << 4 << "12hr" << true;
+        QTest::newRow("quotes removed") << QByteArray("[Profile]\nType=\"login\"\n") << "Profile"
+                                        << "Type" << 8 << "login" << true;
+        QTest::newRow("missing key") << sys << "WinSock"
+                                     << "Other" << 6 << "" << false;
+        QTest::newRow("missing section") << sys << "Scheduler"
+                                         << "PcName" << 24 << "" << false;
+        QTest::newRow("key of another section") << sys << "Time"
+                                                << "Port" << 6 << "" << false;
+        QTest::newRow("first of duplicate keys") << QByteArray("[A]\nk=1\nk=2\n") << "A"
+                                                 << "k" << 3 << "1" << true;
+        QTest::newRow("first of duplicate sections") << QByteArray("[A]\nk=1\n[B]\nx=0\n[A]\nk=2\n") << "A"
+                                                     << "k" << 3 << "1" << true;
         QTest::newRow("junk lines") << QByteArray("garbage\n[[\n=noval\n[WinSock]\n\x01\x02junk\nPort=77\n")
-                                    << "WinSock" << "Port" << 6 << "77" << true;
-        QTest::newRow("zero bytes") << QByteArray() << "WinSock" << "Port" << 6 << "" << false;
-        QTest::newRow("windows-1252 value") << QByteArray("[Main]\nName=Caf\xe9 \x80\n") << "Main" << "Name" << 20
-                                            << QString::fromUtf8("Café €") << true;
-        QTest::newRow("empty value") << QByteArray("[WinSock]\nPort=\n") << "WinSock" << "Port" << 6 << "" << true;
+                                    << "WinSock"
+                                    << "Port" << 6 << "77" << true;
+        QTest::newRow("zero bytes") << QByteArray() << "WinSock"
+                                    << "Port" << 6 << "" << false;
+        QTest::newRow("windows-1252 value") << QByteArray("[Main]\nName=Caf\xe9 \x80\n") << "Main"
+                                            << "Name" << 20 << QString::fromUtf8("Café €") << true;
+        QTest::newRow("empty value") << QByteArray("[WinSock]\nPort=\n") << "WinSock"
+                                     << "Port" << 6 << "" << true;
 
         // Encodings: valid UTF-8 reads as UTF-8, anything else as Windows-1252; a UTF-8 BOM is skipped.
         const QString buero = QString::fromUtf8("/srv/B\u00fcro/tidings");
-        QTest::newRow("utf-8 accented path") << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro/tidings\n")
-                                             << "DataPath" << "Path" << 255 << buero << true;
+        QTest::newRow("utf-8 accented path")
+            << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro/tidings\n") << "DataPath"
+            << "Path" << 255 << buero << true;
         QTest::newRow("windows-1252 accented path")
-            << QByteArray("[DataPath]\r\nPath=/srv/B\xfcro/tidings\r\n") << "DataPath" << "Path" << 255
-            << buero << true;
+            << QByteArray("[DataPath]\r\nPath=/srv/B\xfcro/tidings\r\n") << "DataPath"
+            << "Path" << 255 << buero << true;
         QTest::newRow("utf-8 with BOM")
             << QByteArray("\xef\xbb\xbf[DataPath]\r\nPath=/srv/B\xc3\xbcro/tidings\r\n") << "DataPath"
             << "Path" << 255 << buero << true;
         QTest::newRow("BOM before windows-1252 bytes")
-            << QByteArray("\xef\xbb\xbf[DataPath]\nPath=/srv/B\xfcro/tidings\n") << "DataPath" << "Path"
-            << 255 << buero << true;
+            << QByteArray("\xef\xbb\xbf[DataPath]\nPath=/srv/B\xfcro/tidings\n") << "DataPath"
+            << "Path" << 255 << buero << true;
         QTest::newRow("one 8-bit byte makes the whole file windows-1252")
-            << QByteArray("[A]\nk=B\xc3\xbcro\nj=\xfc\n") << "A" << "k" << 20
-            << QString::fromUtf8("B\u00c3\u00bcro") << true;
+            << QByteArray("[A]\nk=B\xc3\xbcro\nj=\xfc\n") << "A"
+            << "k" << 20 << QString::fromUtf8("B\u00c3\u00bcro") << true;
         QTest::newRow("cut utf-8 sequence at the end is windows-1252")
-            << QByteArray("[A]\nk=Caf\xc3") << "A" << "k" << 20 << QString::fromUtf8("Caf\u00c3") << true;
+            << QByteArray("[A]\nk=Caf\xc3") << "A"
+            << "k" << 20 << QString::fromUtf8("Caf\u00c3") << true;
         QTest::newRow("width counts characters, not bytes")
-            << QByteArray("[A]\nk=\xc3\xa9\xc3\xa9\xc3\xa9\n") << "A" << "k" << 2
-            << QString::fromUtf8("\u00e9\u00e9") << true;
+            << QByteArray("[A]\nk=\xc3\xa9\xc3\xa9\xc3\xa9\n") << "A"
+            << "k" << 2 << QString::fromUtf8("\u00e9\u00e9") << true;
     }
     void read()
     {
@@ -99,55 +111,72 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("replace keeps other lines")
-            << QByteArray("; note\r\n[WinSock]\r\nPort=1\r\n\r\n[Time]\r\nFormat=12hr\r\n") << "winsock" << "port"
+            << QByteArray("; note\r\n[WinSock]\r\nPort=1\r\n\r\n[Time]\r\nFormat=12hr\r\n") << "winsock"
+            << "port"
             << "5891" << QByteArray("; note\r\n[WinSock]\r\nPort=5891\r\n\r\n[Time]\r\nFormat=12hr\r\n");
         QTest::newRow("key added at end of its section")
-            << QByteArray("[WinSock]\r\nPort=1\r\n\r\n[Time]\r\n") << "WinSock" << "Other" << "x"
-            << QByteArray("[WinSock]\r\nPort=1\r\nOther=x\r\n\r\n[Time]\r\n");
-        QTest::newRow("section appended") << QByteArray("[WinSock]\r\nPort=1") << "Time" << "Format" << "24hr"
-                                          << QByteArray("[WinSock]\r\nPort=1\r\n[Time]\r\nFormat=24hr\r\n");
-        QTest::newRow("unix line ends kept") << QByteArray("[A]\nk=1\n") << "A" << "k" << "2"
-                                             << QByteArray("[A]\nk=2\n");
-        QTest::newRow("junk lines kept") << QByteArray("junk line\n[A]\n\x7f?? \nk=1\n") << "A" << "k" << "2"
-                                         << QByteArray("junk line\n[A]\n\x7f?? \nk=2\n");
-        QTest::newRow("zero-byte file") << QByteArray() << "Messages" << "ShowRecent" << "False"
-                                        << QByteArray("[Messages]\r\nShowRecent=False\r\n");
-        QTest::newRow("line breaks in value dropped") << QByteArray("[A]\r\n") << "A" << "k" << "a\r\n[B]"
-                                                      << QByteArray("[A]\r\nk=a[B]\r\n");
-        QTest::newRow("8-bit value") << QByteArray("[A]\r\n") << "A" << "k" << QString::fromUtf8("é€")
-                                     << QByteArray("[A]\r\nk=\xe9\x80\r\n");
+            << QByteArray("[WinSock]\r\nPort=1\r\n\r\n[Time]\r\n") << "WinSock"
+            << "Other"
+            << "x" << QByteArray("[WinSock]\r\nPort=1\r\nOther=x\r\n\r\n[Time]\r\n");
+        QTest::newRow("section appended")
+            << QByteArray("[WinSock]\r\nPort=1") << "Time"
+            << "Format"
+            << "24hr" << QByteArray("[WinSock]\r\nPort=1\r\n[Time]\r\nFormat=24hr\r\n");
+        QTest::newRow("unix line ends kept") << QByteArray("[A]\nk=1\n") << "A"
+                                             << "k"
+                                             << "2" << QByteArray("[A]\nk=2\n");
+        QTest::newRow("junk lines kept") << QByteArray("junk line\n[A]\n\x7f?? \nk=1\n") << "A"
+                                         << "k"
+                                         << "2" << QByteArray("junk line\n[A]\n\x7f?? \nk=2\n");
+        QTest::newRow("zero-byte file") << QByteArray() << "Messages"
+                                        << "ShowRecent"
+                                        << "False" << QByteArray("[Messages]\r\nShowRecent=False\r\n");
+        QTest::newRow("line breaks in value dropped") << QByteArray("[A]\r\n") << "A"
+                                                      << "k"
+                                                      << "a\r\n[B]" << QByteArray("[A]\r\nk=a[B]\r\n");
+        QTest::newRow("8-bit value") << QByteArray("[A]\r\n") << "A"
+                                     << "k" << QString::fromUtf8("é€") << QByteArray("[A]\r\nk=\xe9\x80\r\n");
 
         // A file keeps its encoding; every line but the changed one keeps its bytes.
         const QByteArray cp1252 = "; B\xfcro \x80 \x81\x8d\x8f\x90\x9d\r\n[DataPath]\r\nPath=/srv/B\xfcro\r\n"
                                   "[WinSock]\r\nPort=1\r\n";
         QTest::newRow("windows-1252 file keeps its bytes")
-            << cp1252 << "WinSock" << "Port" << "5891"
+            << cp1252 << "WinSock"
+            << "Port"
+            << "5891"
             << QByteArray("; B\xfcro \x80 \x81\x8d\x8f\x90\x9d\r\n[DataPath]\r\nPath=/srv/B\xfcro\r\n"
                           "[WinSock]\r\nPort=5891\r\n");
         QTest::newRow("windows-1252 file gets an 8-bit value")
-            << cp1252 << "Scheduler" << "PcName" << QString::fromUtf8("pc-m\u00fcller")
+            << cp1252 << "Scheduler"
+            << "PcName" << QString::fromUtf8("pc-m\u00fcller")
             << cp1252 + "[Scheduler]\r\nPcName=pc-m\xfcller\r\n";
         QTest::newRow("windows-1252 file, value outside the code page")
-            << QByteArray("[A]\nj=\xe9\nk=1\n") << "A" << "k" << QString::fromUtf8("\u03a9\u00e9")
-            << QByteArray("[A]\nj=\xe9\nk=?\xe9\n");
+            << QByteArray("[A]\nj=\xe9\nk=1\n") << "A"
+            << "k" << QString::fromUtf8("\u03a9\u00e9") << QByteArray("[A]\nj=\xe9\nk=?\xe9\n");
         const QByteArray utf8 = "[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=1\n";
         QTest::newRow("utf-8 file stays utf-8")
-            << utf8 << "A" << "k" << QString::fromUtf8("\u00e9\u20ac")
+            << utf8 << "A"
+            << "k" << QString::fromUtf8("\u00e9\u20ac")
             << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=\xc3\xa9\xe2\x82\xac\n");
         QTest::newRow("utf-8 file, plain value")
-            << utf8 << "A" << "k" << "2" << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=2\n");
-        QTest::newRow("BOM kept")
-            << QByteArray("\xef\xbb\xbf[A]\r\nk=1\r\n") << "A" << "k" << QString::fromUtf8("\u00c4")
-            << QByteArray("\xef\xbb\xbf[A]\r\nk=\xc3\x84\r\n");
+            << utf8 << "A"
+            << "k"
+            << "2" << QByteArray("[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=2\n");
+        QTest::newRow("BOM kept") << QByteArray("\xef\xbb\xbf[A]\r\nk=1\r\n") << "A"
+                                  << "k" << QString::fromUtf8("\u00c4")
+                                  << QByteArray("\xef\xbb\xbf[A]\r\nk=\xc3\x84\r\n");
         QTest::newRow("BOM kept before windows-1252 bytes")
-            << QByteArray("\xef\xbb\xbf[A]\r\nj=\xe9\r\nk=1\r\n") << "A" << "k" << "2"
-            << QByteArray("\xef\xbb\xbf[A]\r\nj=\xe9\r\nk=2\r\n");
+            << QByteArray("\xef\xbb\xbf[A]\r\nj=\xe9\r\nk=1\r\n") << "A"
+            << "k"
+            << "2" << QByteArray("\xef\xbb\xbf[A]\r\nj=\xe9\r\nk=2\r\n");
         QTest::newRow("plain file, value outside the code page becomes utf-8")
-            << QByteArray("[A]\r\n") << "A" << "k" << QString::fromUtf8("\u03a9\u00e9")
-            << QByteArray("[A]\r\nk=\xce\xa9\xc3\xa9\r\n");
+            << QByteArray("[A]\r\n") << "A"
+            << "k" << QString::fromUtf8("\u03a9\u00e9") << QByteArray("[A]\r\nk=\xce\xa9\xc3\xa9\r\n");
         QTest::newRow("zero-byte file, value outside the code page becomes utf-8")
-            << QByteArray() << "Scheduler" << "PcName" << QString::fromUtf8("pc-\u0141\u00f3d\u017a")
-            << QByteArray("[Scheduler]\r\nPcName=pc-\xc5\x81\xc3\xb3" "d\xc5\xba\r\n");
+            << QByteArray() << "Scheduler"
+            << "PcName" << QString::fromUtf8("pc-\u0141\u00f3d\u017a")
+            << QByteArray("[Scheduler]\r\nPcName=pc-\xc5\x81\xc3\xb3"
+                          "d\xc5\xba\r\n");
     }
     void write()
     {
@@ -164,7 +193,8 @@ private slots:
     void writeCreatesMissingFile()
     {
         QFile::remove(path());
-        QVERIFY(ProfileFile::write(path(), QStringLiteral("WinSock"), QStringLiteral("Port"), QStringLiteral("5891")));
+        QVERIFY(ProfileFile::write(path(), QStringLiteral("WinSock"), QStringLiteral("Port"),
+                                   QStringLiteral("5891")));
         QCOMPARE(contents(), QByteArray("[WinSock]\r\nPort=5891\r\n"));
     }
 
@@ -172,7 +202,8 @@ private slots:
     {
         const QString gone = dir.filePath(QStringLiteral("gone/TidingsSys.ini"));
         QString error;
-        QVERIFY(!ProfileFile::write(gone, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"), &error));
+        QVERIFY(
+            !ProfileFile::write(gone, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(gone));
     }
@@ -186,16 +217,17 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("empty port") << QByteArray("[WinSock]\r\nPort=\r\n") << 0 << "5891"
                                     << QByteArray("[WinSock]\r\nPort=5891\r\n");
-        QTest::newRow("missing retention") << QByteArray("[WinSock]\r\nPort=1\r\n") << 1 << "7"
-                                           << QByteArray("[WinSock]\r\nPort=1\r\n[MsgRetention]\r\nDays=7\r\n");
-        QTest::newRow("time format cut, not rewritten")
-            << QByteArray("[Time]\r\nFormat=24hrs\r\n") << 2 << "24hr" << QByteArray("[Time]\r\nFormat=24hrs\r\n");
-        QTest::newRow("scheduler has no default") << QByteArray("[WinSock]\r\nPort=1\r\n") << 3 << ""
-                                                  << QByteArray("[WinSock]\r\nPort=1\r\n");
-        QTest::newRow("show recent default") << QByteArray() << 4 << "False"
-                                             << QByteArray("[Messages]\r\nShowRecent=False\r\n");
-        QTest::newRow("profile type default") << QByteArray() << 5 << "login"
-                                              << QByteArray("[Profile]\r\nType=login\r\n");
+        QTest::newRow("missing retention")
+            << QByteArray("[WinSock]\r\nPort=1\r\n") << 1 << "7"
+            << QByteArray("[WinSock]\r\nPort=1\r\n[MsgRetention]\r\nDays=7\r\n");
+        QTest::newRow("time format cut, not rewritten") << QByteArray("[Time]\r\nFormat=24hrs\r\n") << 2
+                                                        << "24hr" << QByteArray("[Time]\r\nFormat=24hrs\r\n");
+        QTest::newRow("scheduler has no default")
+            << QByteArray("[WinSock]\r\nPort=1\r\n") << 3 << "" << QByteArray("[WinSock]\r\nPort=1\r\n");
+        QTest::newRow("show recent default")
+            << QByteArray() << 4 << "False" << QByteArray("[Messages]\r\nShowRecent=False\r\n");
+        QTest::newRow("profile type default")
+            << QByteArray() << 5 << "login" << QByteArray("[Profile]\r\nType=login\r\n");
     }
     void configDefaults()
     {
@@ -203,8 +235,8 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QString, expected);
         QFETCH(QByteArray, after);
-        const ConfigEntry* entries[] = {&ConfigEntries::WinSockPort, &ConfigEntries::MsgRetentionDays,
-                                        &ConfigEntries::TimeFormat, &ConfigEntries::SchedulerPcName,
+        const ConfigEntry* entries[] = {&ConfigEntries::WinSockPort,        &ConfigEntries::MsgRetentionDays,
+                                        &ConfigEntries::TimeFormat,         &ConfigEntries::SchedulerPcName,
                                         &ConfigEntries::MessagesShowRecent, &ConfigEntries::ProfileType};
         put(before);
         QCOMPARE(Config::get(path(), *entries[entry]), expected);

@@ -7,18 +7,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 QByteArray record(const QByteArray& no, const QByteArray& modeNotifyMask, const QByteArray& login,
                   const QByteArray& personal)
 {
-    QByteArray r = no + modeNotifyMask.leftJustified(18, ' ', true) + "y " + login.leftJustified(24, ' ', true) +
-                   QByteArray("Description").leftJustified(40, ' ') + personal.leftJustified(29, ' ', true) +
-                   QByteArray(30, ' ') + "\r";
+    QByteArray r = no + modeNotifyMask.leftJustified(18, ' ', true) + "y " +
+                   login.leftJustified(24, ' ', true) + QByteArray("Description").leftJustified(40, ' ') +
+                   personal.leftJustified(29, ' ', true) + QByteArray(30, ' ') + "\r";
     return r;
 }
 } // namespace
 
-class TestUserProfile : public QObject {
+class TestUserProfile : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("TidingsUsr.dat")); }
@@ -40,24 +42,37 @@ private slots:
         const QByteArray full = record("001", "afxoxooooooooooooo", "maria", "uchimes.wav      12255     tt");
         const QByteArray blank = record("001", "", "maria", "");
         QTest::newRow("no record") << full << "peter" << 0
-                                   << QStringList{"c", "p", "xooooooooooooooo", "g", "None", "10", "0", "f", "f"};
+                                   << QStringList{"c", "p", "xooooooooooooooo", "g", "None", "10", "0",
+                                                  "f", "f"};
         QTest::newRow("empty file") << QByteArray() << "maria" << 0
-                                    << QStringList{"c", "p", "xooooooooooooooo", "g", "None", "10", "0", "f", "f"};
+                                    << QStringList{"c", "p", "xooooooooooooooo", "g", "None", "10", "0",
+                                                   "f", "f"};
         QTest::newRow("all fields") << full << "maria" << 1
-                                    << QStringList{"a", "f", "xoxooooooooooooo", "u", "chimes.wav", "12", "255", "t",
-                                                   "t"};
-        QTest::newRow("blank fields") << blank << "maria" << 1
-                                      << QStringList{"a", "f", "oooooooooooooooo", "g", "Tidings.wav", "10", "0", "n",
-                                                     "n"};
+                                    << QStringList{"a",   "f",          "xoxooooooooooooo",
+                                                   "u",   "chimes.wav", "12",
+                                                   "255", "t",          "t"};
+        QTest::newRow("blank fields")
+            << blank << "maria" << 1
+            << QStringList{"a", "f", "oooooooooooooooo", "g", "Tidings.wav", "10", "0", "n", "n"};
         QTest::newRow("stored key in mixed case, padded")
-            << record("001", "cp" "xooooooooooooooo", "  MaRiA", "") << "maria" << 1
+            << record("001",
+                      "cp"
+                      "xooooooooooooooo",
+                      "  MaRiA", "")
+            << "maria" << 1
             << QStringList{"c", "p", "xooooooooooooooo", "g", "Tidings.wav", "10", "0", "n", "n"};
-        QTest::newRow("user id in capitals") << full << "MARIA" << 1
-                                             << QStringList{"a", "f", "xoxooooooooooooo", "u", "chimes.wav", "12",
-                                                            "255", "t", "t"};
+        QTest::newRow("user id in capitals")
+            << full << "MARIA" << 1
+            << QStringList{"a", "f", "xoxooooooooooooo", "u", "chimes.wav", "12", "255", "t", "t"};
         QTest::newRow("duplicate keys: lower record wins")
-            << record("001", "", "", "") + record("002", "cp" "ooxooooooooooooo", "maria", "") + full
-            << "maria" << 2 << QStringList{"c", "p", "ooxooooooooooooo", "g", "Tidings.wav", "10", "0", "n", "n"};
+            << record("001", "", "", "") +
+                   record("002",
+                          "cp"
+                          "ooxooooooooooooo",
+                          "maria", "") +
+                   full
+            << "maria" << 2
+            << QStringList{"c", "p", "ooxooooooooooooo", "g", "Tidings.wav", "10", "0", "n", "n"};
         QTest::newRow("free slot never matches an empty id")
             << record("001", "ap", "", "") << "" << 0
             << QStringList{"c", "p", "xooooooooooooooo", "g", "None", "10", "0", "f", "f"};
@@ -73,14 +88,21 @@ private slots:
         const UserProfile::Result r = UserProfile::get(path(), userId, v);
         QVERIFY(r.error.ok());
         QCOMPARE(r.recNo, recNo);
-        QCOMPARE((QStringList{v.mode, v.notify, v.groups, v.sndType, v.wav, v.fontSize, v.color, v.bold, v.italic}),
+        QCOMPARE((QStringList{v.mode, v.notify, v.groups, v.sndType, v.wav, v.fontSize, v.color, v.bold,
+                              v.italic}),
                  values);
     }
 
     void setWritesOnlyTheUsersFields()
     {
-        const QByteArray other = record("001", "ap" "xooooooooooooooo", "anna", "gNone            100       ff");
-        QByteArray mine = record("002", "cp" "xooooooooooooooo", "Maria", "gNone            100       ff");
+        const QByteArray other = record("001",
+                                        "ap"
+                                        "xooooooooooooooo",
+                                        "anna", "gNone            100       ff");
+        QByteArray mine = record("002",
+                                 "cp"
+                                 "xooooooooooooooo",
+                                 "Maria", "gNone            100       ff");
         mine.replace(116, 30, QByteArray(30, 'z')); // reserved field with junk: blanked by "set"
         put(other + mine);
         UserProfileValues v;
@@ -97,7 +119,10 @@ private slots:
         const QByteArray all = f.readAll();
         QCOMPARE(all.size(), 2 * 147);
         QCOMPARE(all.left(147), other);
-        QByteArray expected = record("002", "cp" "xooooooooooooooo", "Maria", "ubell.wav        1416711680tf");
+        QByteArray expected = record("002",
+                                     "cp"
+                                     "xooooooooooooooo",
+                                     "Maria", "ubell.wav        1416711680tf");
         QCOMPARE(all.mid(147), expected);
     }
 
@@ -105,9 +130,9 @@ private slots:
     {
         const QByteArray file = record("001", "ap", "anna", "");
         put(file);
-        UserProfileValues v{QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("xxxxxxxxxxxxxxxx"),
+        UserProfileValues v{QStringLiteral("a"), QStringLiteral("f"),     QStringLiteral("xxxxxxxxxxxxxxxx"),
                             QStringLiteral("u"), QStringLiteral("x.wav"), QStringLiteral("24"),
-                            QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("t")};
+                            QStringLiteral("1"), QStringLiteral("t"),     QStringLiteral("t")};
         QCOMPARE(UserProfile::set(path(), QStringLiteral("nobody"), v).recNo, 0);
         QCOMPARE(v, UserProfileValues::noRecord());
         QFile f(path());
@@ -138,14 +163,17 @@ private slots:
         if (file == 1)
             put(QByteArray());
         else if (file == 2)
-            put(record("001", "ap" "xooooooooooooooo", "anna", ""));
+            put(record("001",
+                       "ap"
+                       "xooooooooooooooo",
+                       "anna", ""));
         else if (file == 3)
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("TidingsUsr.dat")));
         UserProfileValues before;
         if (received)
-            before = {QStringLiteral("a"),  QStringLiteral("f"),        QStringLiteral("xxoooooooooooooo"),
-                      QStringLiteral("u"),  QStringLiteral("bell.wav"), QStringLiteral("14"),
-                      QStringLiteral("255"), QStringLiteral("t"),       QStringLiteral("t")};
+            before = {QStringLiteral("a"),   QStringLiteral("f"),        QStringLiteral("xxoooooooooooooo"),
+                      QStringLiteral("u"),   QStringLiteral("bell.wav"), QStringLiteral("14"),
+                      QStringLiteral("255"), QStringLiteral("t"),        QStringLiteral("t")};
         UserProfileValues v = before;
         const UserProfile::Result r = UserProfile::get(path(), QStringLiteral("maria"), v);
         QDir(dir.path()).rmdir(QStringLiteral("TidingsUsr.dat"));

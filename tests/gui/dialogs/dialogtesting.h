@@ -2,8 +2,8 @@
 // Helpers of the dialog tests: a Messages folder of our own, message files, a read-only folder that holds
 // even for root, and the message-box seam.
 #include "client/modTidings.h"
-#include "common/ui/msgbox.h"
 #include "common/rtf/rtfcodec.h"
+#include "common/ui/msgbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // "Open File": the listed files, the hidden-files switch, the preview, delete with its question, and the
 // name handed back for every way the dialog closes.
 #include "client/dialogs/frmTidingsOpenFile.h"
-#include "tests/gui/dialogs/dialogtesting.h"
 #include "common/hiddenfiles.h"
 #include "common/ui/twips.h"
+#include "tests/gui/dialogs/dialogtesting.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // "Save File": the name handed back (".rtf" appended case-sensitively, characters a folder refuses
 // replaced), the Save button following the text box, and the folder that cannot take the file.
 #include "client/dialogs/frmTidingsSaveFile.h"
-#include "tests/gui/dialogs/dialogtesting.h"
 #include "common/hiddenfiles.h"
+#include "tests/gui/dialogs/dialogtesting.h"
 
 #include <QApplication>
 #include <QLabel>

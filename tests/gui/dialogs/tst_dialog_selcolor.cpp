@@ -1,9 +1,9 @@
 // "Text Color": the eight colours, the marker, and the colour the editor's selection and the font-size
 // box are left with for each way of closing, applied once each time through the editor's routine.
-#include "common/ui/colornumber.h"
 #include "client/dialogs/frmTidingsSelColor.h"
 #include "client/frmTidings.h"
 #include "client/modTidings.h"
+#include "common/ui/colornumber.h"
 #include "common/ui/twips.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // sorting, finding, selecting, the send list it leaves for the main window, the signed and hidden
 // message file, and what happens when the message cannot be saved. Nothing is ever broadcast here.
 #include "client/frmTidings.h"
-#include "common/hiddenfiles.h"
-#include "tests/mock/mockclock.h"
 #include "client/modTidings.h"
-#include "common/rtf/rtfcodec.h"
 #include "client/send/frmTidingsSndMsg.h"
+#include "common/hiddenfiles.h"
+#include "common/rtf/rtfcodec.h"
 #include "common/ui/twips.h"
+#include "tests/mock/mockclock.h"
 
 #include <QDir>
 #include <QFile>
@@ -831,7 +831,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("datagram");
         QTest::newRow("message to this user") << QByteArray("usr|maria|peter|20260704092901.rtf");
-        QTest::newRow("message to a group of this user") << QByteArray("grp|xooooooooooooooo|peter|20260704092902.rtf");
+        QTest::newRow("message to a group of this user")
+            << QByteArray("grp|xooooooooooooooo|peter|20260704092902.rtf");
         QTest::newRow("message to another user") << QByteArray("usr|bert|peter|20260704092903.rtf");
         QTest::newRow("command to another PC") << QByteArray("ctu|bert|plywav|ding|");
         QTest::newRow("scheduler's answer") << QByteArray("schupdpc-accounts");
@@ -958,7 +959,8 @@ private slots:
         QCOMPARE(messageFiles(), QStringList{kSent});
         // Sent now: a further press only says so.
         w->cmdSend_Click();
-        QCOMPARE(MsgBox::Seam::shown().last().text, QStringLiteral("The current message has been already sent..."));
+        QCOMPARE(MsgBox::Seam::shown().last().text,
+                 QStringLiteral("The current message has been already sent..."));
         QCOMPARE(sent.size(), 2);
     }
 

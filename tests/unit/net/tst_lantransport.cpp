@@ -20,8 +20,8 @@
 
 namespace
 {
-constexpr quint16 kPort = 47311;     // the transports under test
-constexpr quint16 kListen = 47312;   // a listener of broadcasts they send
+constexpr quint16 kPort = 47311;   // the transports under test
+constexpr quint16 kListen = 47312; // a listener of broadcasts they send
 
 // Another program's socket that broadcasts to a port, used from a thread of its own.
 class Sender
@@ -84,8 +84,10 @@ void TestLanTransport::initTestCase()
 {
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
         if (!i.flags().testFlag(QNetworkInterface::IsLoopBack))
-            QFAIL(qPrintable("this test broadcasts: run it in a private network namespace (scripts/netns-run); "
-                             "found interface " + i.name()));
+            QFAIL(
+                qPrintable("this test broadcasts: run it in a private network namespace (scripts/netns-run); "
+                           "found interface " +
+                           i.name()));
     }
 }
 
@@ -122,7 +124,8 @@ void TestLanTransport::sharedPortHearsBroadcasts()
     QVERIFY(a.bind(kPort));
     QVERIFY(b.bind(kPort));
     QUdpSocket other;
-    QVERIFY(other.bind(QHostAddress::AnyIPv4, kPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    QVERIFY(
+        other.bind(QHostAddress::AnyIPv4, kPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
     QSignalSpy heardA(&a, &LanTransport::datagramsArrived), heardB(&b, &LanTransport::datagramsArrived);
     QVERIFY(Sender().send(kPort, "grp|ada|x.rtf|xooooooooooooooo"));
     QTRY_VERIFY(heardA.count() > 0 && heardB.count() > 0);

@@ -1,7 +1,7 @@
 // Writing RTF: the shape of the output that other readers depend on, and the file helpers.
 #include "common/rtf/rtfcodec.h"
-#include "tests/unit/rtf/rtftestutil.h"
 #include "common/rtf/rtftokenizer.h"
+#include "tests/unit/rtf/rtftestutil.h"
 
 #include <QDir>
 #include <QFile>
