@@ -1,0 +1,6 @@
+#include "client/admin/consolepassword.h"
+
+bool ConsolePassword::change(modTidings&, QWidget*)
+{
+    return false;
+}
