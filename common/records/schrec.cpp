@@ -1,0 +1,143 @@
+#include "common/records/schrec.h"
+
+#include "common/identity.h"
+#include "common/records/recordtable.h"
+
+#include <QFile>
+
+namespace
+{
+const TextField<SchRec> kFields[] = {
+    {SchRec::RecNo, &SchRec::recNo},     {SchRec::SchType, &SchRec::schType},
+    {SchRec::SchDate, &SchRec::schDate}, {SchRec::SchDay, &SchRec::schDay},
+    {SchRec::SchTime, &SchRec::schTime}, {SchRec::RcptType, &SchRec::rcptType},
+    {SchRec::RcptNo, &SchRec::rcptNo},   {SchRec::SentBy, &SchRec::sentBy},
+    {SchRec::SendTo, &SchRec::sendTo},   {SchRec::MsgFile, &SchRec::msgFile},
+};
+
+RecordTable<SchRec> table(const QString& dataPath)
+{
+    return RecordTable<SchRec>(SchFile::path(dataPath));
+}
+
+FileError fileFull(int records)
+{
+    return {6, QStringLiteral("The schedule file is full (%1 schedules): delete schedules before adding "
+                              "more. Nothing was added.")
+                   .arg(records)};
+}
+} // namespace
+
+SchRec SchRec::fromBytes(const QByteArray& r)
+{
+    return Record::decode<SchRec>(r, kFields);
+}
+
+QByteArray SchRec::toBytes(int n) const
+{
+    QByteArray r = Record::encode(*this, kFields, Length);
+    Record::setField(r, RecNo, Record::number(n, RecNo.width));
+    return r;
+}
+
+bool SchRec::isFree(const QByteArray& record)
+{
+    return Record::field(record, MsgFile).trimmed().isEmpty();
+}
+
+SchRec SchRec::trimmed() const
+{
+    SchRec t = *this;
+    for (const TextField<SchRec>& f : kFields) {
+        if (f.value != &SchRec::recNo)
+            t.*f.value = (t.*f.value).trimmed();
+    }
+    return t;
+}
+
+int SchRec::number() const
+{
+    bool ok = false;
+    const int n = recNo.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QString SchRec::recipientNumber(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString SchRec::timeText(const QString& hour, const QString& minute, const QString& amPm)
+{
+    return hour + QLatin1Char(':') + minute + QLatin1Char(' ') + amPm;
+}
+
+QString SchFile::path(const QString& dataPath)
+{
+    return Text::joinPath(dataPath, QStringLiteral("TidingsSch.dat"));
+}
+
+int SchFile::room(const QString& dataPath, FileError* error)
+{
+    const int max = RecordTable<SchRec>::maxRecords();
+    const QVector<QByteArray> records = RecordFile(path(dataPath), SchRec::Length).readAll(error);
+    int free = 0;
+    for (int i = 0; i < records.size() && i < max; ++i) {
+        if (SchRec::isFree(records.at(i)))
+            ++free;
+    }
+    return free + qMax(0, max - static_cast<int>(records.size()));
+}
+
+QVector<SchRec> SchFile::SchRecLst(const QString& dataPath, FileError* error)
+{
+    QFile file(path(dataPath));
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QVector<SchRec> used = table(dataPath).list(error);
+    for (SchRec& rec : used)
+        rec = rec.trimmed();
+    return used;
+}
+
+SchRec SchFile::SchRecDsp(const QString& dataPath, int n, FileError* error)
+{
+    return table(dataPath).read(n, error);
+}
+
+bool SchFile::SchRecAdd(const QString& dataPath, const QVector<SchRec>& recs, QVector<int>* written,
+                        FileError* error)
+{
+    FileError err;
+    const int left = room(dataPath, &err);
+    if (err.ok() && left < recs.size())
+        err = fileFull(RecordTable<SchRec>::maxRecords());
+    for (int i = 0; err.ok() && i < recs.size(); ++i) {
+        const int n = table(dataPath).add(recs.at(i), &err);
+        if (err.number == 6) // filled by another editor since the room was counted
+            err = fileFull(RecordTable<SchRec>::maxRecords());
+        if (err.ok() && written)
+            written->append(n);
+    }
+    if (error)
+        *error = err;
+    return err.ok();
+}
+
+bool SchFile::SchRecUpd(const QString& dataPath, int n, const SchRec& rec, FileError* error)
+{
+    return table(dataPath).rewrite(n, rec, error);
+}
+
+bool SchFile::SchRecDel(const QString& dataPath, const QVector<int>& numbers, FileError* error)
+{
+    FileError err;
+    const int count = RecordFile(path(dataPath), SchRec::Length).count(&err);
+    for (int i = 0; err.ok() && i < numbers.size(); ++i) {
+        if (numbers.at(i) <= count)
+            table(dataPath).free(numbers.at(i), &err);
+    }
+    if (error)
+        *error = err;
+    return err.ok();
+}
