@@ -47,13 +47,24 @@ QStringList GrpFile::names(const QString& dataPath, FileError* error)
     return out;
 }
 
-bool GrpFile::initialise(const QString& dataPath, FileError* error)
+namespace
+{
+// Writes the initial table: group 1 "All Users", groups 2..16 unnamed.
+bool writeInitialTable(RecordFile::Session& f, FileError* e)
 {
     for (int n = 1; n <= GrpRec::Count; ++n) {
-        if (!writeGroup(dataPath, n, n == 1 ? QStringLiteral("All Users") : QString(), error))
+        GrpRec rec;
+        rec.grpName = n == 1 ? QStringLiteral("All Users") : QString();
+        if (!f.write(n, rec.toBytes(n), e))
             return false;
     }
     return true;
+}
+} // namespace
+
+bool GrpFile::initialise(const QString& dataPath, FileError* error)
+{
+    return RecordFile(path(dataPath), GrpRec::Length).updating(writeInitialTable, error);
 }
 
 bool GrpFile::writeGroup(const QString& dataPath, int n, const QString& name, FileError* error)
@@ -65,12 +76,23 @@ bool GrpFile::writeGroup(const QString& dataPath, int n, const QString& name, Fi
 
 QStringList GrpFile::GrpRecLst(const QString& dataPath, bool* created, FileError* error)
 {
+    // Counted again and created under the lock: two consoles opening at the same moment on a new shared
+    // folder write the table once, and never over a name the first one saved meanwhile.
+    const RecordFile file(path(dataPath), GrpRec::Length);
     FileError err;
-    const int count = RecordFile(path(dataPath), GrpRec::Length).count(&err);
-    const bool made = err.ok() && count == 0 && initialise(dataPath, &err);
+    bool made = false;
+    if (file.count(&err) == 0 && err.ok()) {
+        file.updating(
+            [&made](RecordFile::Session& f, FileError* e) {
+                made = f.count(e) == 0 && e->ok() && writeInitialTable(f, e);
+                return e->ok();
+            },
+            &err);
+    }
     if (created)
         *created = made;
     QStringList out = err.ok() ? names(dataPath, &err) : QStringList();
+    const int count = err.ok() ? file.count(&err) : 0;
     if (err.ok() && count > GrpRec::Count)
         err = {9, QStringLiteral("Subscript out of range: %1 holds %2 group records")
                       .arg(path(dataPath))
@@ -83,12 +105,21 @@ QStringList GrpFile::GrpRecLst(const QString& dataPath, bool* created, FileError
 bool GrpFile::GrpRecUpd(const QString& dataPath, const QStringList& stored, const QStringList& typed,
                         FileError* error)
 {
-    if (error)
-        *error = {};
-    for (int i = 0; i < GrpRec::Count; ++i) {
-        const QString name = typed.value(i).trimmed();
-        if (name != stored.value(i) && !writeGroup(dataPath, i + 1, name, error))
-            return false;
-    }
-    return true;
+    // Only the changed records, each written whole at its place: a group another console renamed
+    // meanwhile keeps its new name unless it was changed here too.
+    return RecordFile(path(dataPath), GrpRec::Length)
+        .updating(
+            [&stored, &typed](RecordFile::Session& f, FileError* e) {
+                for (int i = 0; i < GrpRec::Count; ++i) {
+                    const QString name = typed.value(i).trimmed();
+                    if (name == stored.value(i))
+                        continue;
+                    GrpRec rec;
+                    rec.grpName = name;
+                    if (!f.write(i + 1, rec.toBytes(i + 1), e))
+                        return false;
+                }
+                return true;
+            },
+            error);
 }

@@ -1,8 +1,8 @@
 #include "common/records/recordfile.h"
 
 #include "common/codepage.h"
+#include "common/records/lockedfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -20,6 +20,24 @@ FileError FileError::pathNotFound(const QString& path)
 FileError FileError::accessError(const QString& path, const QString& reason)
 {
     return {75, QStringLiteral("Path/File access error: %1 (%2)").arg(path, reason)};
+}
+
+FileError FileError::locked(const QString& path)
+{
+    return {70, QStringLiteral("Permission denied: %1 stays locked by another program").arg(path)};
+}
+
+FileError FileError::duplicateKey(const QString& key, int n)
+{
+    return {DuplicateKey, QStringLiteral("Duplicate key: %1 is already record %2").arg(key).arg(n)};
+}
+
+FileError FileError::changedElsewhere(const QString& path, int n)
+{
+    return {ChangedElsewhere,
+            QStringLiteral("Can't perform requested operation: record %1 of %2 was changed on another PC")
+                .arg(n)
+                .arg(path)};
 }
 
 FileError FileError::badRecordNumber(int n)
@@ -61,6 +79,15 @@ QString Record::number(int value, int width)
 
 RecordFile::RecordFile(QString path, int recordLength) : m_path(std::move(path)), m_length(recordLength) {}
 
+namespace
+{
+// The file length divided by the record length, rounded to the nearest whole number.
+int recordsIn(qint64 bytes, int length)
+{
+    return static_cast<int>(std::floor(static_cast<double>(bytes) / length + 0.5));
+}
+} // namespace
+
 int RecordFile::count(FileError* error) const
 {
     if (error)
@@ -73,106 +100,135 @@ int RecordFile::count(FileError* error) const
             *error = FileError::accessError(m_path, QStringLiteral("not a file"));
         return 0;
     }
-    return static_cast<int>(std::floor(static_cast<double>(info.size()) / m_length + 0.5));
+    return recordsIn(info.size(), m_length);
+}
+
+bool RecordFile::locked(bool exclusive, const Work& work, FileError* error) const
+{
+    FileError err;
+    LockedFile lock(m_path, exclusive ? LockedFile::Mode::Exclusive : LockedFile::Mode::Shared);
+    bool ok = lock.open(&err);
+    if (ok) {
+        Session session(*this, lock);
+        ok = work(session, &err);
+        if (!ok && err.ok())
+            err = FileError::accessError(m_path, QStringLiteral("not done"));
+    }
+    if (error)
+        *error = err;
+    return ok;
+}
+
+bool RecordFile::reading(const Work& work, FileError* error) const
+{
+    return locked(false, work, error);
+}
+
+bool RecordFile::updating(const Work& work, FileError* error) const
+{
+    return locked(true, work, error);
 }
 
 QVector<QByteArray> RecordFile::readAll(FileError* error) const
 {
     QVector<QByteArray> records;
-    FileError err;
-    const int n = count(&err);
-    if (!err.ok() || n == 0) {
-        if (error)
-            *error = err;
-        return records;
-    }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = FileError::accessError(m_path, file.errorString());
-        return records;
-    }
-    const QByteArray all = file.readAll();
-    records.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        QByteArray rec = all.mid(i * m_length, m_length);
-        if (rec.size() < m_length)
-            rec = rec.leftJustified(m_length, ' ');
-        records.append(rec);
-    }
-    if (error)
-        *error = {};
+    reading(
+        [&records](Session& f, FileError* e) {
+            records = f.readAll(e);
+            return e->ok();
+        },
+        error);
     return records;
 }
 
 QByteArray RecordFile::read(int n, FileError* error) const
 {
-    if (n < 1) {
-        if (error)
-            *error = FileError::badRecordNumber(n);
-        return {};
-    }
-    if (error)
-        *error = {};
-    QFile file(m_path);
-    if (!file.exists())
-        return Record::blank(m_length);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = FileError::accessError(m_path, file.errorString());
-        return {};
-    }
-    QByteArray rec;
-    if (file.seek(static_cast<qint64>(n - 1) * m_length))
-        rec = file.read(m_length);
-    if (rec.isEmpty())
-        return Record::blank(m_length);
-    return rec.leftJustified(m_length, ' ');
+    QByteArray record;
+    reading(
+        [&record, n](Session& f, FileError* e) {
+            record = f.read(n, e);
+            return e->ok();
+        },
+        error);
+    return record;
 }
 
 bool RecordFile::write(int n, const QByteArray& record, FileError* error) const
 {
-    if (error)
-        *error = {};
     if (n < 1 || record.size() != m_length) {
+        // Refused before the file is opened, so that nothing is created for it.
         if (error)
             *error = {5, QStringLiteral("Invalid procedure call or argument")};
         return false;
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = FileError::accessError(m_path, file.errorString());
-        return false;
-    }
-    const qint64 at = static_cast<qint64>(n - 1) * m_length;
-    const qint64 size = file.size();
-    QByteArray bytes = record;
-    qint64 start = at;
-    if (size < at) {
-        // Complete a short last record (or a gap) with blanks rather than leave NUL bytes in it.
-        bytes.prepend(QByteArray(static_cast<int>(at - size), ' '));
-        start = size;
-    }
-    if (!file.seek(start) || file.write(bytes) != bytes.size() || !file.flush()) {
-        if (error)
-            *error = FileError::accessError(m_path, file.errorString());
-        return false;
-    }
-    return true;
+    return updating([n, &record](Session& f, FileError* e) { return f.write(n, record, e); }, error);
 }
 
-int RecordFile::firstFree(const std::function<bool(const QByteArray&)>& isFree, FileError* error) const
+// ---- the locked file --------------------------------------------------------------------------------
+
+int RecordFile::Session::count(FileError* error) const
 {
+    return recordsIn(m_lock.size(error), m_file.m_length);
+}
+
+QVector<QByteArray> RecordFile::Session::readAll(FileError* error) const
+{
+    QVector<QByteArray> records;
+    const int length = m_file.m_length;
     FileError err;
-    const QVector<QByteArray> records = readAll(&err);
+    const int n = count(&err);
+    const QByteArray all = err.ok() ? m_lock.readAt(0, static_cast<qint64>(n) * length, &err) : QByteArray();
+    if (err.ok()) {
+        records.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QByteArray rec = all.mid(i * length, length);
+            // A short last record is completed with blanks.
+            if (rec.size() < length)
+                rec = rec.leftJustified(length, ' ');
+            records.append(rec);
+        }
+    }
+    if (error)
+        *error = err;
+    return records;
+}
+
+QByteArray RecordFile::Session::read(int n, FileError* error) const
+{
+    const int length = m_file.m_length;
+    FileError err;
+    QByteArray rec;
+    if (n < 1)
+        err = FileError::badRecordNumber(n);
+    else
+        rec = m_lock.readAt(static_cast<qint64>(n - 1) * length, length, &err);
     if (error)
         *error = err;
     if (!err.ok())
-        return 0;
-    for (int i = 0; i < records.size(); ++i) {
-        if (isFree(records.at(i)))
-            return i + 1;
+        return {};
+    // Beyond the end of the file a record reads as blank.
+    return rec.isEmpty() ? Record::blank(length) : rec.leftJustified(length, ' ');
+}
+
+bool RecordFile::Session::write(int n, const QByteArray& record, FileError* error)
+{
+    const int length = m_file.m_length;
+    FileError err;
+    if (n < 1 || record.size() != length)
+        err = {5, QStringLiteral("Invalid procedure call or argument")};
+    const qint64 at = static_cast<qint64>(n - 1) * length;
+    const qint64 size = err.ok() ? m_lock.size(&err) : 0;
+    if (err.ok()) {
+        QByteArray bytes = record;
+        qint64 start = at;
+        if (size < at) {
+            // Complete a short last record (or a gap) with blanks rather than leave NUL bytes in it.
+            bytes.prepend(QByteArray(static_cast<int>(at - size), ' '));
+            start = size;
+        }
+        m_lock.writeAt(start, bytes, &err);
     }
-    return records.size() + 1;
+    if (error)
+        *error = err;
+    return err.ok();
 }

@@ -34,20 +34,41 @@ public:
     // Record n as stored; beyond the end of the file a blank record.
     Rec read(int n, FileError* error) const { return Rec::fromBytes(m_file.read(n, error)); }
 
-    // Writes rec whole into the first free record or, with none free, after the last one; the records
-    // are counted afresh at every call, so records added just before count. Returns the record number,
-    // 0 on error. A number wider than RecNo is refused: its cut digits would name another record.
-    int add(const Rec& rec, FileError* error) const
+    // What add checks, under the lock, in the records as they are when it takes its record; an error it
+    // returns stops the add (a profile another console added meanwhile under the same key).
+    using Check = std::function<FileError(const QVector<QByteArray>& records)>;
+
+    // Writes rec whole into the first free record or, with none free, after the last one. Finding the
+    // record and writing it is one step under the file's lock: two programs adding at the same moment
+    // never take the same record, and records added just before count. Returns the record number, 0 on
+    // error. A number wider than RecNo is refused: its cut digits would name another record.
+    int add(const Rec& rec, FileError* error, const Check& check = {}) const
     {
-        FileError err;
-        const int n = m_file.firstFree(&Rec::isFree, &err);
-        if (err.ok() && n > maxRecords())
-            err = FileError::full(m_file.path(), maxRecords());
-        if (err.ok())
-            rewrite(n, rec, &err);
-        if (error)
-            *error = err;
-        return err.ok() ? n : 0;
+        int n = 0;
+        const bool ok = m_file.updating(
+            [&](RecordFile::Session& f, FileError* e) {
+                const QVector<QByteArray> records = f.readAll(e);
+                if (!e->ok())
+                    return false;
+                if (check)
+                    *e = check(records);
+                if (!e->ok())
+                    return false;
+                n = records.size() + 1;
+                for (int i = 0; i < records.size(); ++i) {
+                    if (Rec::isFree(records.at(i))) {
+                        n = i + 1;
+                        break;
+                    }
+                }
+                if (n > maxRecords()) {
+                    *e = FileError::full(m_file.path(), maxRecords());
+                    return false;
+                }
+                return f.write(n, rec.toBytes(n), e);
+            },
+            error);
+        return ok ? n : 0;
     }
 
     // Writes record n whole from rec, RecNo from n.

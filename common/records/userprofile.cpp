@@ -51,26 +51,38 @@ UserProfile::Result UserProfile::set(const QString& usrFilePath, const QString& 
 {
     Result r;
     const RecordFile file(usrFilePath, UsrRec::Length);
-    const QVector<QByteArray> records = file.readAll(&r.error);
+    // Looked for first without writing, so that a user without a profile never creates or locks the
+    // file for writing.
+    r.recNo = UsrFile::findKey(file.readAll(&r.error), userId);
     if (!r.error.ok())
         return r;
-    r.recNo = UsrFile::findKey(records, userId);
-    if (r.recNo == 0) {
-        v = UserProfileValues::noRecord();
-        return r;
+    if (r.recNo != 0) {
+        // Read again and written back as one step: a console's change to the other fields in between
+        // is kept.
+        file.updating(
+            [&r, &userId, &v](RecordFile::Session& f, FileError* e) {
+                const QVector<QByteArray> records = f.readAll(e);
+                r.recNo = e->ok() ? UsrFile::findKey(records, userId) : 0;
+                if (r.recNo == 0)
+                    return e->ok();
+                QByteArray rec = records.at(r.recNo - 1);
+                Record::setField(rec, UsrRec::Mode, v.mode);
+                Record::setField(rec, UsrRec::Notify, v.notify);
+                Record::setField(rec, UsrRec::GrpMask, v.groups);
+                Record::setField(rec, UsrRec::SndType, v.sndType);
+                Record::setField(rec, UsrRec::WavFile, v.wav);
+                Record::setField(rec, UsrRec::FontSize, v.fontSize);
+                Record::setField(rec, UsrRec::Color, v.color);
+                Record::setField(rec, UsrRec::Bold, v.bold);
+                Record::setField(rec, UsrRec::Italic, v.italic);
+                Record::setField(rec, UsrRec::Reserved2, QString());
+                rec[UsrRec::RecEnd.offset] = '\r';
+                return f.write(r.recNo, rec, e);
+            },
+            &r.error);
     }
-    QByteArray rec = records.at(r.recNo - 1);
-    Record::setField(rec, UsrRec::Mode, v.mode);
-    Record::setField(rec, UsrRec::Notify, v.notify);
-    Record::setField(rec, UsrRec::GrpMask, v.groups);
-    Record::setField(rec, UsrRec::SndType, v.sndType);
-    Record::setField(rec, UsrRec::WavFile, v.wav);
-    Record::setField(rec, UsrRec::FontSize, v.fontSize);
-    Record::setField(rec, UsrRec::Color, v.color);
-    Record::setField(rec, UsrRec::Bold, v.bold);
-    Record::setField(rec, UsrRec::Italic, v.italic);
-    Record::setField(rec, UsrRec::Reserved2, QString());
-    rec[UsrRec::RecEnd.offset] = '\r';
-    file.write(r.recNo, rec, &r.error);
+    // Deleted on another PC meanwhile: the user has no profile now.
+    if (r.error.ok() && r.recNo == 0)
+        v = UserProfileValues::noRecord();
     return r;
 }

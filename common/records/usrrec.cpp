@@ -40,6 +40,18 @@ QByteArray UsrRec::toBytes(int n) const
     return r;
 }
 
+UsrRec UsrRec::withDefaultsOf(const UsrRec& other) const
+{
+    UsrRec r = *this;
+    r.sndType = other.sndType;
+    r.wavFile = other.wavFile;
+    r.fontSize = other.fontSize;
+    r.color = other.color;
+    r.bold = other.bold;
+    r.italic = other.italic;
+    return r;
+}
+
 bool UsrRec::isFree(const QByteArray& record)
 {
     return Record::field(record, Login).trimmed().isEmpty();
@@ -80,14 +92,12 @@ int UsrFile::UsrRecChkExist(const QString& dataPath, const QString& key, FileErr
 int UsrFile::UsrRecAdd(const QString& dataPath, const UsrRec& rec, FileError* error)
 {
     // The user's personal defaults start empty and read as the defaults of a profile.
-    UsrRec added;
-    added.mode = rec.mode;
-    added.notify = rec.notify;
-    added.grpMask = rec.grpMask;
-    added.inSendList = rec.inSendList;
-    added.login = rec.login;
-    added.desc = rec.desc;
-    return table(dataPath).add(added, error);
+    const UsrRec added = rec.withDefaultsOf(UsrRec{});
+    const QString key = rec.login.trimmed();
+    return table(dataPath).add(added, error, [&key](const QVector<QByteArray>& records) {
+        const int existing = findKey(records, key);
+        return existing ? FileError::duplicateKey(key, existing) : FileError::none();
+    });
 }
 
 bool UsrFile::UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, FileError* error)
@@ -95,7 +105,45 @@ bool UsrFile::UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, FileE
     return table(dataPath).rewrite(n, rec, error);
 }
 
+namespace
+{
+// Rewrites record n under the lock when it still holds shownKey; make gives the new record from the one
+// the file holds now. A record freed meanwhile is left as it is when leaveFree.
+bool rewriteShown(const QString& dataPath, int n, const QString& shownKey, bool leaveFree,
+                  const std::function<UsrRec(const UsrRec& now)>& make, FileError* error)
+{
+    const RecordFile file(UsrFile::path(dataPath), UsrRec::Length);
+    return file.updating(
+        [&](RecordFile::Session& f, FileError* e) {
+            const QByteArray now = f.read(n, e);
+            if (!e->ok())
+                return false;
+            if (leaveFree && UsrRec::isFree(now))
+                return true;
+            if (UsrFile::findKey({now}, shownKey) != 1) {
+                *e = FileError::changedElsewhere(file.path(), n);
+                return false;
+            }
+            return f.write(n, make(UsrRec::fromBytes(now)).toBytes(n), e);
+        },
+        error);
+}
+} // namespace
+
+bool UsrFile::UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, const QString& shownKey,
+                        FileError* error)
+{
+    return rewriteShown(
+        dataPath, n, shownKey, false, [&rec](const UsrRec& now) { return rec.withDefaultsOf(now); }, error);
+}
+
 bool UsrFile::UsrRecDel(const QString& dataPath, int n, FileError* error)
 {
     return table(dataPath).free(n, error);
+}
+
+bool UsrFile::UsrRecDel(const QString& dataPath, int n, const QString& shownKey, FileError* error)
+{
+    return rewriteShown(
+        dataPath, n, shownKey, true, [](const UsrRec&) { return UsrRec{}; }, error);
 }

@@ -29,6 +29,8 @@ struct UsrRec {
     static UsrRec fromBytes(const QByteArray& record);
     // The whole record; recNo is written from n, the record's own number, and the key trimmed.
     QByteArray toBytes(int n) const;
+    // This record with the user's personal defaults (fields 9-14) of other.
+    UsrRec withDefaultsOf(const UsrRec& other) const;
     // A record whose trimmed Login is empty is a free slot.
     static bool isFree(const QByteArray& record);
 };
@@ -50,10 +52,22 @@ UsrRec UsrRecDsp(const QString& dataPath, int n, FileError* error);
 int UsrRecChkExist(const QString& dataPath, const QString& key, FileError* error);
 // A new profile, written whole into the first free record or else after the last: RecNo its number,
 // mode, notify, group mask, send-list flag, key and description from rec, the user's personal defaults
-// blank. Returns the record number, 0 on error.
+// blank. Finding the record and writing it is one step under the file's lock, and the key is checked
+// again there: when a record holds it by then (another console added it), nothing is written and error
+// is FileError::DuplicateKey. Returns the record number, 0 on error.
 int UsrRecAdd(const QString& dataPath, const UsrRec& rec, FileError* error);
 // Rewrites record n whole from rec (personal defaults included), RecNo from n.
 bool UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, FileError* error);
+// The console's update of the record it showed: record n is read again under the lock and rewritten
+// whole from rec, except the user's personal defaults (fields 9-15), which keep what the record holds
+// at that moment (the user may have changed them since it was shown). When the record no longer holds
+// the key it held when shown (deleted, or given to another profile, on another PC), nothing is written
+// and error is FileError::ChangedElsewhere.
+bool UsrRecUpd(const QString& dataPath, int n, const UsrRec& rec, const QString& shownKey, FileError* error);
 // Frees record n in place: RecNo kept, every other field blank; the file never shrinks.
 bool UsrRecDel(const QString& dataPath, int n, FileError* error);
+// The console's delete of the record it showed: as UsrRecDel, checked under the lock; a record another
+// console freed already stays free, one that holds another key by now is left alone
+// (FileError::ChangedElsewhere).
+bool UsrRecDel(const QString& dataPath, int n, const QString& shownKey, FileError* error);
 } // namespace UsrFile
