@@ -21,12 +21,21 @@ QString Config::get(const QString& file, const ConfigEntry& entry)
         ProfileFile::read(file, QLatin1String(entry.section), QLatin1String(entry.key), entry.width);
     if (value.isEmpty() && entry.defaultValue) {
         value = QLatin1String(entry.defaultValue);
-        ProfileFile::write(file, QLatin1String(entry.section), QLatin1String(entry.key), value);
+        // Written only when the entry still reads empty once the file is locked: a value another PC
+        // wrote meanwhile stays, and is the one read.
+        const int width = entry.width;
+        ProfileFile::update(file, QLatin1String(entry.section), QLatin1String(entry.key),
+                            [&value, width](const QString& stored) -> std::optional<QString> {
+                                if (stored.left(width).isEmpty())
+                                    return value;
+                                value = stored.left(width);
+                                return std::nullopt;
+                            });
     }
     return value;
 }
 
-bool Config::set(const QString& file, const ConfigEntry& entry, const QString& value)
+bool Config::set(const QString& file, const ConfigEntry& entry, const QString& value, QString* error)
 {
-    return ProfileFile::write(file, QLatin1String(entry.section), QLatin1String(entry.key), value);
+    return ProfileFile::write(file, QLatin1String(entry.section), QLatin1String(entry.key), value, error);
 }

@@ -29,6 +29,7 @@ namespace Config
 // "get": the stored value cut at the entry's width; when it is empty and the entry has a default,
 // the default is returned and written into the file (a failed write leaves the file as it was).
 QString get(const QString& file, const ConfigEntry& entry);
-// "set": writes value into the entry. Returns false when the file could not be written.
-bool set(const QString& file, const ConfigEntry& entry, const QString& value);
+// "set": writes value into the entry. Returns false (and the reason in *error) when the file could not
+// be written.
+bool set(const QString& file, const ConfigEntry& entry, const QString& value, QString* error = nullptr);
 } // namespace Config

@@ -1,6 +1,7 @@
 #include "common/config/profilefile.h"
 
 #include "common/codepage.h"
+#include "common/records/lockedfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -132,6 +136,19 @@ FileLines splitFile(const QByteArray& raw)
 
 } // namespace
 
+QString ProfileFile::lockFileOf(const QString& path)
+{
+    const QString lockPath = path + QStringLiteral(".lock");
+    // The program that makes the lock file opens it to every user's program, whatever its umask.
+    const int fd =
+        ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0666);
+        ::close(fd);
+    }
+    return lockPath;
+}
+
 QString ProfileFile::read(const QString& path, const QString& section, const QString& key, int maxChars,
                           bool* found)
 {
@@ -165,9 +182,23 @@ QString ProfileFile::read(const QString& path, const QString& section, const QSt
 bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
                         QString* error)
 {
-    QString clean = value;
-    clean.remove(QLatin1Char('\r'));
-    clean.remove(QLatin1Char('\n'));
+    return update(
+        path, section, key, [&value](const QString&) { return std::optional<QString>(value); }, error);
+}
+
+bool ProfileFile::update(const QString& path, const QString& section, const QString& key,
+                         const Change& change, QString* error)
+{
+    // Another program's lock is waited for; one that is never let go fails the change. Where no lock can
+    // be had (a lock file that cannot be made, a file system without locks) the change is still made:
+    // the file is replaced whole either way.
+    LockedFile lock(lockFileOf(path), LockedFile::Mode::Exclusive);
+    FileError lockError;
+    if (!lock.open(&lockError) && lockError.number == FileError::locked(QString()).number) {
+        if (error)
+            *error = lockError.description;
+        return false;
+    }
 
     FileLines f;
     {
@@ -185,6 +216,7 @@ bool ProfileFile::write(const QString& path, const QString& section, const QStri
     int sectionAt = -1;
     int lastEntryOfSection = -1;
     int keyAt = -1;
+    QString stored;
     for (int i = 0; i < f.lines.size(); ++i) {
         const ParsedLine p = parseLine(f.lines.at(i));
         if (p.kind == ParsedLine::Section) {
@@ -202,14 +234,22 @@ bool ProfileFile::write(const QString& path, const QString& section, const QStri
             lastEntryOfSection = i;
         if (p.kind == ParsedLine::Entry && sameName(p.name, key)) {
             keyAt = i;
+            stored = unquote(p.value);
             break;
         }
     }
 
+    const std::optional<QString> value = change(stored);
+    if (!value)
+        return true;
+    QString clean = *value;
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QLatin1Char('\n'));
+
     if (keyAt >= 0) {
-        const QString stored = f.lines.at(keyAt);
-        const int eq = stored.indexOf(QLatin1Char('='));
-        f.lines[keyAt] = stored.left(eq).trimmed() + QLatin1Char('=') + clean;
+        const QString line = f.lines.at(keyAt);
+        const int eq = line.indexOf(QLatin1Char('='));
+        f.lines[keyAt] = line.left(eq).trimmed() + QLatin1Char('=') + clean;
     } else if (sectionAt >= 0) {
         f.lines.insert(lastEntryOfSection + 1, key + QLatin1Char('=') + clean);
     } else {

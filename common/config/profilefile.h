@@ -3,7 +3,9 @@
 // regard to case or surrounding blanks, the first match wins, values are trimmed and cut to the reader's
 // width, and a write changes only the one entry, keeping every other line of the file as it was
 // (comments, blank lines, lines the reader does not understand). Files are always rewritten whole
-// through a temporary file in the same folder.
+// through a temporary file in the same folder. Several PCs may write one shared file: every change
+// re-reads the file and replaces it under an advisory lock on the lock file beside it (its name followed
+// by ".lock"), so that no entry another PC wrote meanwhile is lost.
 //
 // Encoding. A file whose bytes are valid UTF-8 is read as UTF-8 (plain ASCII is both); any other file
 // as Windows-1252, the 8-bit text that the older PCs of the office write. A UTF-8 byte order mark at
@@ -14,6 +16,9 @@
 // shared TidingsSys.ini is also read by PCs that know no other encoding; otherwise UTF-8, which keeps
 // the text instead of losing it to '?'.
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace ProfileFile
 {
@@ -28,5 +33,17 @@ QString read(const QString& path, const QString& section, const QString& key, in
 // the file is then unchanged.
 bool write(const QString& path, const QString& section, const QString& key, const QString& value,
            QString* error = nullptr);
+
+// The new value of an entry, from the value stored now (as read() gives it, not cut; empty when the key
+// is missing); no value leaves the file as it is.
+using Change = std::function<std::optional<QString>(const QString& stored)>;
+// Changes [section] key as write() does, deciding on the value only under the lock, from what the file
+// holds at that moment. True when the file holds the change (or was to be left as it is).
+bool update(const QString& path, const QString& section, const QString& key, const Change& change,
+            QString* error = nullptr);
+
+// The lock file beside a settings file (its name followed by ".lock"), made readable and writable by
+// everybody when it is made, so that every user's program can take the lock.
+QString lockFileOf(const QString& path);
 
 } // namespace ProfileFile
