@@ -4,6 +4,7 @@
 #include "client/messagestore.h"
 #include "client/modTidings.h"
 #include "common/codepage.h"
+#include "common/installlayout.h"
 #include "common/net/lantransport.h"
 #include "common/protocol/datagram.h"
 #include "common/rtf/rtfcodec.h"
@@ -277,7 +278,7 @@ void frmTidings::runCommand(const QString& command)
         break;
     case Datagram::CommandKind::Shella:
         if (m.platform.shell)
-            m.platform.shell->startDetached(c.argument, m.gsAppPath);
+            m.platform.shell->startDetached(c.argument, InstallLayout::forProgram(m.gsAppPath).work);
         break;
     case Datagram::CommandKind::PlyWav: {
         QString name = c.argument;

@@ -2,6 +2,7 @@
 
 #include "common/config/configentry.h"
 #include "common/identity.h"
+#include "common/installlayout.h"
 #include "common/records/grprec.h"
 #include "common/records/userprofile.h"
 #include "common/records/usrrec.h"
@@ -18,7 +19,7 @@ modTidings::modTidings() : userSource(&Identity::GetUser), computerSource(&Ident
 
 QString modTidings::localIniPath() const
 {
-    return gsAppPath + QStringLiteral("Tidings.ini");
+    return InstallLayout::forProgram(gsAppPath).settings + QStringLiteral("Tidings.ini");
 }
 
 QString modTidings::systemIniPath() const
@@ -202,7 +203,7 @@ void modTidings::PlayWav(const QString& name, const QString& mode)
         return;
     QString path = name + QStringLiteral(".wav");
     if (QFileInfo(path).isRelative())
-        path = gsAppPath + path;
+        path = InstallLayout::soundFile(InstallLayout::forProgram(gsAppPath), path);
     platform.sound->play(path, mode == QLatin1String("sync"));
 }
 
