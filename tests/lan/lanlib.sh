@@ -17,8 +17,9 @@
 # Everything the test made is removed when the script exits, however it exits: the programs and helpers
 # it started (by PID), every process left in a PC namespace, the namespaces, the bridge and the users.
 #
-# Environment read: TIDINGS_BIN (the Tidings program to copy into each PC), LAN_TIMEOUT (seconds to wait
-# for a program to become resident, default 30), LAN_KEEP=1 (keep the test folder for inspection).
+# Environment read: TIDINGS_BIN (the Tidings program to copy into each PC), LAN_PROGRAM (what lan_spawn
+# starts instead of the PC's copy, e.g. an installed "Tidings" found on the PATH), LAN_TIMEOUT (seconds to
+# wait for a program to become resident, default 30), LAN_KEEP=1 (keep the test folder for inspection).
 # Exit code 77 means "skipped" (not root, or a tool is missing).
 
 LAN_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -295,7 +296,7 @@ lan_spawn() {
     LAN_SPAWNED=$((LAN_SPAWNED + 1))
     LAN_LOG=$LAN_DIR/logs/$name-$LAN_SPAWNED.log
     _lan_as_argv "$name" "$@"
-    "${LAN_ARGV[@]}" "${LAN_PC_DIR[$name]}/Tidings" >"$LAN_LOG" 2>&1 &
+    "${LAN_ARGV[@]}" "${LAN_PROGRAM:-${LAN_PC_DIR[$name]}/Tidings}" >"$LAN_LOG" 2>&1 &
     LAN_PID=$!
     LAN_PIDS+=("$LAN_PID")
 }
