@@ -1,5 +1,6 @@
 #include "client/frmTidings.h"
 
+#include "client/admin/frmTidingsUsrDefaults.h"
 #include "client/dialogs/frmTidingsAbout.h"
 #include "client/dialogs/frmTidingsOpenFile.h"
 #include "client/dialogs/frmTidingsSaveFile.h"
@@ -188,8 +189,14 @@ void frmTidings::buildMenus()
 
     connect(mnuFileExit, &QAction::triggered, this, &frmTidings::cmdExit_Click);
     connect(mnuHelpHelp, &QAction::triggered, this, &frmTidings::showHelpPage);
-    // The schedule editor, the console, the defaults dialog and the about box come with their windows.
-    for (QAction* a : {mnuFileSchedule, mnuFileSetup, mnuDefault})
+    // The user's own defaults: the size box shows the new size at once; the rest is applied when the
+    // window is next activated.
+    connect(mnuDefault, &QAction::triggered, this, [this] {
+        if (frmTidingsUsrDefaults::Run(m, this))
+            showFontSize(m.gsUserFontSize);
+    });
+    // The schedule editor, the console and the about box come with their windows.
+    for (QAction* a : {mnuFileSchedule, mnuFileSetup})
         a->setEnabled(false);
 }
 

@@ -44,27 +44,9 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, Apply apply, QWidget* pa
     fraColor->setObjectName(QStringLiteral("fraColor"));
     Twips::setGeometry(fraColor, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
 
-    for (int i = 0; i < kColors; ++i) {
-        const int left = kSwatchLeft + i * kSwatchStep;
-        // The marker lies under its swatch and shows as a rim around it.
-        shpColor[i] = new QFrame(fraColor);
-        shpColor[i]->setObjectName(QStringLiteral("shpColor%1").arg(i));
-        shpColor[i]->setFrameShape(QFrame::Box);
-        shpColor[i]->setLineWidth(2);
-        Twips::setGeometry(shpColor[i], left - (kMarkerWidth - kSwatchWidth) / 2,
-                           kSwatchTop - (kMarkerHeight - kSwatchHeight) / 2, kMarkerWidth, kMarkerHeight);
-
-        lblColor[i] = new QLabel(fraColor);
-        lblColor[i]->setObjectName(QStringLiteral("lblColor%1").arg(i));
-        lblColor[i]->setAutoFillBackground(true);
-        QPalette pal = lblColor[i]->palette();
-        pal.setColor(QPalette::Window, paletteColor(i));
-        lblColor[i]->setPalette(pal);
-        lblColor[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        lblColor[i]->setToolTip(QString::fromLatin1(kNames[i]));
-        Twips::setGeometry(lblColor[i], left, kSwatchTop, kSwatchWidth, kSwatchHeight);
-        lblColor[i]->installEventFilter(this);
-    }
+    buildSwatches(fraColor, kSwatchLeft, kSwatchTop, lblColor, shpColor);
+    for (QLabel* swatch : lblColor)
+        swatch->installEventFilter(this);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -82,6 +64,32 @@ frmTidingsSelColor::frmTidingsSelColor(modTidings& mod, Apply apply, QWidget* pa
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmTidingsSelColor::buildSwatches(QWidget* parent, int left, int top, QLabel* (&swatches)[kColors],
+                                       QFrame* (&markers)[kColors],
+                                       const std::function<QLabel*(QWidget*)>& make)
+{
+    for (int i = 0; i < kColors; ++i) {
+        const int x = left + i * kSwatchStep;
+        // The marker lies under its swatch and shows as a rim around it.
+        markers[i] = new QFrame(parent);
+        markers[i]->setObjectName(QStringLiteral("shpColor%1").arg(i));
+        markers[i]->setFrameShape(QFrame::Box);
+        markers[i]->setLineWidth(2);
+        Twips::setGeometry(markers[i], x - (kMarkerWidth - kSwatchWidth) / 2,
+                           top - (kMarkerHeight - kSwatchHeight) / 2, kMarkerWidth, kMarkerHeight);
+
+        swatches[i] = make ? make(parent) : new QLabel(parent);
+        swatches[i]->setObjectName(QStringLiteral("lblColor%1").arg(i));
+        swatches[i]->setAutoFillBackground(true);
+        QPalette pal = swatches[i]->palette();
+        pal.setColor(QPalette::Window, paletteColor(i));
+        swatches[i]->setPalette(pal);
+        swatches[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        swatches[i]->setToolTip(QString::fromLatin1(kNames[i]));
+        Twips::setGeometry(swatches[i], x, top, kSwatchWidth, kSwatchHeight);
+    }
 }
 
 QColor frmTidingsSelColor::paletteColor(int index)

@@ -24,6 +24,11 @@ public:
     static constexpr int kColors = 8;
     // The palette colour of index 0-7 (black for any other index).
     static QColor paletteColor(int index);
+    // The eight swatches in a row inside parent, the first at left, top (twips), each over the marker
+    // frame that shows as a rim around the chosen one. make gives each swatch's label (a plain label when
+    // empty).
+    static void buildSwatches(QWidget* parent, int left, int top, QLabel* (&swatches)[kColors],
+                              QFrame* (&markers)[kColors], const std::function<QLabel*(QWidget*)>& make = {});
 
     // Shows the palette modally over owner. Returns the colour number last applied to the editor (by a
     // click, a double click or OK), or -1 when the dialog closed without applying one.
