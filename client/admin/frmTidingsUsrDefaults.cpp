@@ -4,6 +4,7 @@
 #include "client/dialogs/frmTidingsSelColor.h"
 #include "client/modTidings.h"
 #include "common/identity.h"
+#include "common/installlayout.h"
 #include "common/ui/colornumber.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
@@ -210,16 +211,19 @@ void frmTidingsUsrDefaults::Form_Load()
 void frmTidingsUsrDefaults::ListWavFiles()
 {
     comWavFil->addItem(QStringLiteral("None"));
-    const QStringList names =
-        QDir(m.gsAppPath).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    QString previous = QStringLiteral("None");
-    for (const QString& listed : names) {
-        const QString name = Identity::StripNull(listed);
-        if (name == previous)
-            continue;
-        comWavFil->addItem(name);
-        previous = name;
+    // The program's sound folders (one beside the program, or those of its installation): a name found
+    // in two of them is one sound, the one played.
+    QStringList names;
+    for (const QString& folder : InstallLayout::forProgram(m.gsAppPath).sounds) {
+        const QStringList found = QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files);
+        for (const QString& listed : found) {
+            const QString name = Identity::StripNull(listed);
+            if (!names.contains(name))
+                names.append(name);
+        }
     }
+    names.sort(Qt::CaseInsensitive);
+    comWavFil->addItems(names);
 }
 
 void frmTidingsUsrDefaults::showSize(const QString& size)
