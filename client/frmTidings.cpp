@@ -7,6 +7,7 @@
 #include "client/dialogs/frmTidingsSelColor.h"
 #include "client/messagestore.h"
 #include "client/modTidings.h"
+#include "client/schedule/frmTidingsSchedule.h"
 #include "client/send/frmTidingsSndMsg.h"
 #include "client/toolicons.h"
 #include "client/trayicons.h"
@@ -195,8 +196,10 @@ void frmTidings::buildMenus()
         if (frmTidingsUsrDefaults::Run(m, this))
             showFontSize(m.gsUserFontSize);
     });
-    // The schedule editor, the console and the about box come with their windows.
-    for (QAction* a : {mnuFileSchedule, mnuFileSetup})
+    // File, "&Message Scheduler" does what the tool button does.
+    connect(mnuFileSchedule, &QAction::triggered, this, [this] { emit cmdSchedule->clicked(); });
+    // The console and the about box come with their windows.
+    for (QAction* a : {mnuFileSetup})
         a->setEnabled(false);
 }
 
@@ -330,8 +333,12 @@ void frmTidings::buildToolBar()
         toolButton("cmdSend", QStringLiteral(" Sent Current Message "), glyph(QStringLiteral("\u2709")));
     for (QToolButton* b : {cmdBold, cmdItalic, cmdUnderline, cmdLeft, cmdCenter, cmdRight})
         b->setCheckable(true);
-    // The schedule editor and the console arrive with their windows.
-    cmdSchedule->setEnabled(false);
+    // The schedule editor, for the administrator only.
+    connect(cmdSchedule, &QToolButton::clicked, this, [this] {
+        if (m.gsUserMode == QLatin1String("a"))
+            frmTidingsSchedule::Run(m, this);
+    });
+    // The console arrives with its window.
     cmdSetup->setEnabled(false);
 }
 

@@ -77,16 +77,33 @@ QString SchFile::path(const QString& dataPath)
     return Text::joinPath(dataPath, QStringLiteral("TidingsSch.dat"));
 }
 
-int SchFile::room(const QString& dataPath, FileError* error)
+namespace
+{
+// The record a new schedule takes: the first free one, else the one after the last.
+int firstFree(const QVector<QByteArray>& records)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        if (SchRec::isFree(records.at(i)))
+            return i + 1;
+    }
+    return static_cast<int>(records.size()) + 1;
+}
+
+int roomIn(const QVector<QByteArray>& records)
 {
     const int max = RecordTable<SchRec>::maxRecords();
-    const QVector<QByteArray> records = RecordFile(path(dataPath), SchRec::Length).readAll(error);
     int free = 0;
     for (int i = 0; i < records.size() && i < max; ++i) {
         if (SchRec::isFree(records.at(i)))
             ++free;
     }
     return free + qMax(0, max - static_cast<int>(records.size()));
+}
+} // namespace
+
+int SchFile::room(const QString& dataPath, FileError* error)
+{
+    return roomIn(RecordFile(path(dataPath), SchRec::Length).readAll(error));
 }
 
 QVector<SchRec> SchFile::SchRecLst(const QString& dataPath, FileError* error)
@@ -108,20 +125,26 @@ SchRec SchFile::SchRecDsp(const QString& dataPath, int n, FileError* error)
 bool SchFile::SchRecAdd(const QString& dataPath, const QVector<SchRec>& recs, QVector<int>* written,
                         FileError* error)
 {
-    FileError err;
-    const int left = room(dataPath, &err);
-    if (err.ok() && left < recs.size())
-        err = fileFull(RecordTable<SchRec>::maxRecords());
-    for (int i = 0; err.ok() && i < recs.size(); ++i) {
-        const int n = table(dataPath).add(recs.at(i), &err);
-        if (err.number == 6) // filled by another editor since the room was counted
-            err = fileFull(RecordTable<SchRec>::maxRecords());
-        if (err.ok() && written)
-            written->append(n);
-    }
-    if (error)
-        *error = err;
-    return err.ok();
+    // One step under the file's lock: another editor adding at the same moment neither takes the same
+    // records nor fills the file halfway through.
+    QVector<int> taken;
+    const bool ok = RecordFile(path(dataPath), SchRec::Length)
+                        .updating(
+                            [&](RecordFile::Session& f, FileError* e) {
+                                if (roomIn(f.readAll(e)) < recs.size() && e->ok())
+                                    *e = fileFull(RecordTable<SchRec>::maxRecords());
+                                for (int i = 0; e->ok() && i < recs.size(); ++i) {
+                                    // The records are counted afresh for each one.
+                                    const int n = firstFree(f.readAll(e));
+                                    if (e->ok() && f.write(n, recs.at(i).toBytes(n), e))
+                                        taken.append(n);
+                                }
+                                return e->ok();
+                            },
+                            error);
+    if (written)
+        *written += taken;
+    return ok;
 }
 
 bool SchFile::SchRecUpd(const QString& dataPath, int n, const SchRec& rec, FileError* error)
@@ -131,13 +154,16 @@ bool SchFile::SchRecUpd(const QString& dataPath, int n, const SchRec& rec, FileE
 
 bool SchFile::SchRecDel(const QString& dataPath, const QVector<int>& numbers, FileError* error)
 {
-    FileError err;
-    const int count = RecordFile(path(dataPath), SchRec::Length).count(&err);
-    for (int i = 0; err.ok() && i < numbers.size(); ++i) {
-        if (numbers.at(i) <= count)
-            table(dataPath).free(numbers.at(i), &err);
-    }
-    if (error)
-        *error = err;
-    return err.ok();
+    return RecordFile(path(dataPath), SchRec::Length)
+        .updating(
+            [&numbers](RecordFile::Session& f, FileError* e) {
+                const int count = f.count(e);
+                for (int i = 0; e->ok() && i < numbers.size(); ++i) {
+                    const int n = numbers.at(i);
+                    if (n <= count)
+                        f.write(n, SchRec{}.toBytes(n), e);
+                }
+                return e->ok();
+            },
+            error);
 }

@@ -48,25 +48,27 @@ struct SchRec {
 namespace SchFile
 {
 QString path(const QString& dataPath);
-// How many more schedules the file takes: its free written plus the record numbers not used yet.
+// How many more schedules the file takes: its free slots plus the record numbers not used yet.
 int room(const QString& dataPath, FileError* error);
 
 // The schedule routines over the file in dataPath. Each stops at the first error and says why in error.
 
 // The used schedules in file order, every field trimmed but RecNo (kept as stored, three characters);
-// free written are skipped. A missing file is created empty (a folder that refuses it is no error here:
+// free slots are skipped. A missing file is created empty (a folder that refuses it is no error here:
 // the list is just empty).
 QVector<SchRec> SchRecLst(const QString& dataPath, FileError* error);
 // Record n as stored.
 SchRec SchRecDsp(const QString& dataPath, int n, FileError* error);
 // Writes each record whole into the first free slot or, with none free, after the last record; the
-// records are counted afresh for each one, so the records written before it count. The numbers
-// written go to written in order. When the file has no room for all of them (record numbers run to 999)
-// nothing is written and error says the file is full.
+// records are counted afresh for each one, so the records written before it count. The record numbers
+// taken are appended to written, in order. All of it is one step under the file's lock. When the file
+// has no room for all of them (record numbers run to 999) nothing is written and error says the file
+// is full.
 bool SchRecAdd(const QString& dataPath, const QVector<SchRec>& recs, QVector<int>* written, FileError* error);
 // Rewrites record n whole from rec, RecNo from n.
 bool SchRecUpd(const QString& dataPath, int n, const SchRec& rec, FileError* error);
-// Frees each record of the numbers in place: RecNo kept, every other field blank; the file never
-// shrinks. A number beyond the end of the file names no schedule and is passed over.
+// Frees each record of the numbers in place, in one step under the file's lock: RecNo kept, every other
+// field blank; the file never shrinks. A number beyond the end of the file names no schedule and is
+// passed over.
 bool SchRecDel(const QString& dataPath, const QVector<int>& numbers, FileError* error);
 } // namespace SchFile

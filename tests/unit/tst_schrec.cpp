@@ -2,13 +2,13 @@
 // the record numbers' limit and damaged files.
 #include "common/records/schrec.h"
 #include "common/timetext.h"
+#include "tests/mock/readonlyfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -58,32 +58,6 @@ SchRec schedule(const char* type, const char* date, const char* day, const QStri
     return s;
 }
 
-// While alive the folder and the file in it cannot be written to; a test run as root acts as "nobody".
-class ReadOnly
-{
-public:
-    ReadOnly(const QString& folder, const QString& file)
-        : m_folder(QFile::encodeName(folder)), m_file(QFile::encodeName(file))
-    {
-        ::chmod(m_file.constData(), 0444);
-        ::chmod(m_folder.constData(), 0555);
-        if (::geteuid() == 0)
-            m_dropped = ::seteuid(65534) == 0;
-    }
-    ~ReadOnly()
-    {
-        if (m_dropped && ::seteuid(0) != 0)
-            qFatal("cannot return to root");
-        ::chmod(m_folder.constData(), 0755);
-        ::chmod(m_file.constData(), 0644);
-    }
-    ReadOnly(const ReadOnly&) = delete;
-    ReadOnly& operator=(const ReadOnly&) = delete;
-
-private:
-    QByteArray m_folder, m_file;
-    bool m_dropped = false;
-};
 } // namespace
 
 class TestSchRec : public QObject
@@ -303,7 +277,7 @@ private slots:
     {
         put(schFile(2, {1}));
         const QByteArray before = get();
-        ReadOnly guard(dir.path(), file());
+        ReadOnlyFiles guard(dir.path(), file());
         QCOMPARE(SchFile::SchRecLst(dir.path(), nullptr).size(), 1);
         FileError e;
         QVERIFY(add({schedule("Daily", "", "", QStringLiteral("10:00"), "y.rtf")}, &e).isEmpty());
