@@ -16,6 +16,7 @@
 #include "common/identity.h"
 #include "common/net/lantransport.h"
 #include "common/ui/colornumber.h"
+#include "common/ui/keepminimised.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
@@ -51,9 +52,6 @@ constexpr int kIncTopAdmin = 3540, kIncTopClient = 60, kIncHeight = 2880;
 // The tool bar: square buttons, their pictures, the gaps between button groups, the size box's least
 // width.
 constexpr int kToolButton = 345, kToolIcon = 270, kToolGap = 60, kSizeBoxMin = 780;
-// Checks, and the time between them, that a window kept minimised without a notification area is
-// still minimised once the window manager has mapped it.
-constexpr int kMapChecks = 8, kMapCheckMs = 250;
 // Outer heights of the window in the two modes.
 constexpr int kHeightAdmin = 7275, kHeightClient = 3510;
 } // namespace
@@ -63,6 +61,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     setObjectName(QStringLiteral("frmTidings"));
     setWindowTitle(QStringLiteral("Tidings"));
     m.frmTidings = this;
+    m_keepMinimised = new KeepMinimised(this);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmTidingsClient"));
@@ -576,7 +575,7 @@ void frmTidings::Form_Activate()
     // Keys typed while the window comes up need a control to go to, or they are lost.
     if (!focusWidget() && m.gsUserMode == QLatin1String("a"))
         txtMsgOut->setFocus();
-    if (isMinimized() && !m_minimiseWhenMapped)
+    if (isMinimized() && !m_keepMinimised->active())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
     timFlash->stop();
@@ -725,8 +724,7 @@ void frmTidings::PurgeMsgFiles()
 
 void frmTidings::ShowMainWindow()
 {
-    m_minimiseWhenMapped = false;
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    m_keepMinimised->stop();
     setWindowState(Qt::WindowNoState);
     update();
     show();
@@ -746,29 +744,9 @@ void frmTidings::hideMainWindow()
         setWindowState(Qt::WindowMinimized);
     } else {
         // Without a notification area a hidden window could not be reached again: it stays minimised on
-        // the taskbar. Window managers map a new window as a normal one whatever state it asks for, so
-        // it is minimised again as soon as it is mapped, and it is not given the focus on the way.
-        if (!isVisible()) {
-            m_minimiseWhenMapped = true;
-            setAttribute(Qt::WA_ShowWithoutActivating, true);
-            QTimer::singleShot(kMapCheckMs, this, [this] { keepMinimised(kMapChecks); });
-        }
-        showMinimized();
+        // the taskbar.
+        m_keepMinimised->showMinimised();
     }
-}
-
-void frmTidings::keepMinimised(int checksLeft)
-{
-    if (!m_minimiseWhenMapped)
-        return;
-    if (!isMinimized())
-        setWindowState(windowState() | Qt::WindowMinimized);
-    if (checksLeft > 1) {
-        QTimer::singleShot(kMapCheckMs, this, [this, checksLeft] { keepMinimised(checksLeft - 1); });
-        return;
-    }
-    m_minimiseWhenMapped = false;
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void frmTidings::cmdExit_Click()

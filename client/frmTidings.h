@@ -193,8 +193,6 @@ private:
     void showNotice(const QString& text);
     void placeForMode(bool admin);
     void removeNotifyIcon();
-    // Minimises the window again while the window manager maps it as a normal one.
-    void keepMinimised(int checksLeft);
     void addNotifyIcon();
     void endProgramNow();
     // A start-up notice before the program ends: screen, Kind 2, "&OK".
@@ -209,8 +207,8 @@ private:
     } m_unsent;
     // While the program applies the user's defaults: formatting it sets does not make the text new.
     bool m_applyingDefaults = false;
-    // Set while a window that must stay minimised (no notification area) waits to be mapped.
-    bool m_minimiseWhenMapped = false;
+    // Keeps the window minimised while it is mapped (no notification area).
+    class KeepMinimised* m_keepMinimised = nullptr;
     // What the bold, italic and underline buttons show.
     bool m_styleShown[3] = {false, false, false};
     bool m_receiving = false;

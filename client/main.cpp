@@ -3,7 +3,7 @@
 #include "client/dialogs/frmTidingsMsgBox.h"
 #include "client/frmTidings.h"
 #include "client/modTidings.h"
-#include "client/singleinstance.h"
+#include "common/net/singleinstance.h"
 
 #include <QApplication>
 
@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     mod.platform = Platform::system([] { QApplication::beep(); });
     mod.msgBoxWindow = &frmTidingsMsgBox::Run;
     frmTidings window(mod);
-    SingleInstance instance(mod.userSource(), mod.computerSource());
+    SingleInstance instance(QStringLiteral("tidings"), mod.userSource(), mod.computerSource());
     bool secondCopy = false;
     window.otherCopyRunning = [&instance, &secondCopy] {
         secondCopy = !instance.acquire();

@@ -614,3 +614,26 @@ lan_teardown() {
     fi
     exit "$rc"
 }
+
+# ---- the scheduler ---------------------------------------------------------------------------------
+
+# lan_spawn_scheduler NAME [VAR=VALUE...]: copies TidingsSch ($TIDINGSSCH_BIN) and its TidingsSch.ini
+# into the PC's folder and starts it there in the background without waiting; the assignments go into
+# its environment (a fake clock: LD_PRELOAD=<libfaketime.so.1> "FAKETIME=@2026-07-04 09:29:55", which
+# starts the clock at that moment and lets it run). Sets LAN_PID (the scheduler's own) and LAN_LOG; a
+# scheduler that starts logs a line beginning "TidingsSch is resident".
+lan_spawn_scheduler() {
+    local name=$1
+    shift
+    local dir=${LAN_PC_DIR[$name]:-}
+    [ -n "$dir" ] || lan_fail "no PC $name"
+    [ -x "${TIDINGSSCH_BIN:-}" ] || lan_fail "TIDINGSSCH_BIN does not name the built TidingsSch (${TIDINGSSCH_BIN:-unset})"
+    install -m 755 "$TIDINGSSCH_BIN" "$dir/TidingsSch"
+    printf '[DataPath]\r\nPath=%s\r\n' "$(lan_shared)" >"$dir/TidingsSch.ini"
+    LAN_SPAWNED=$((LAN_SPAWNED + 1))
+    LAN_LOG=$LAN_DIR/logs/$name-sch-$LAN_SPAWNED.log
+    _lan_as_argv "$name" "$@"
+    "${LAN_ARGV[@]}" "$dir/TidingsSch" >"$LAN_LOG" 2>&1 &
+    LAN_PID=$!
+    LAN_PIDS+=("$LAN_PID")
+}

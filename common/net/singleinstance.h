@@ -1,5 +1,5 @@
 #pragma once
-// One copy of the client per user and computer. The running copy also listens for a later copy, which
+// One copy of a program per user and computer. The running copy also listens for a later copy, which
 // asks it to bring its window up before it ends.
 #include <QLocalServer>
 #include <QLockFile>
@@ -11,7 +11,10 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    SingleInstance(const QString& user, const QString& computer, QObject* parent = nullptr);
+    // program: the program's own key ("tidings", "tidingssch"), so that the programs do not exclude
+    // each other.
+    SingleInstance(const QString& program, const QString& user, const QString& computer,
+                   QObject* parent = nullptr);
 
     // True when this process now holds the lock; false when another copy runs.
     bool acquire();

@@ -1,15 +1,16 @@
-#include "client/singleinstance.h"
+#include "common/net/singleinstance.h"
 
 #include <QDir>
 #include <QLocalSocket>
 #include <QRegularExpression>
 
-SingleInstance::SingleInstance(const QString& user, const QString& computer, QObject* parent)
+SingleInstance::SingleInstance(const QString& program, const QString& user, const QString& computer,
+                               QObject* parent)
     : QObject(parent)
 {
     QString who = user + QLatin1Char('-') + computer;
     who.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    m_key = QStringLiteral("tidings-") + who;
+    m_key = program + QLatin1Char('-') + who;
 }
 
 bool SingleInstance::acquire()
