@@ -1,5 +1,6 @@
 #include "client/frmTidings.h"
 
+#include "client/admin/frmTidingsPassword.h"
 #include "client/admin/frmTidingsUsrDefaults.h"
 #include "client/dialogs/frmTidingsAbout.h"
 #include "client/dialogs/frmTidingsOpenFile.h"
@@ -93,6 +94,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     };
 
     connectEditor();
+    passwordDialog = [this] { frmTidingsPassword::Run(m, this); };
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
     sendDialog = [this] { return frmTidingsSndMsg::Run(m, outgoingMessage()); };
     saveFileDialog = [this] { return frmTidingsSaveFile::Run(m, this); };
@@ -195,11 +197,9 @@ void frmTidings::buildMenus()
         if (frmTidingsUsrDefaults::Run(m, this))
             showFontSize(m.gsUserFontSize);
     });
+    connect(mnuFileSetup, &QAction::triggered, this, &frmTidings::cmdSetup_Click);
     // File, "&Message Scheduler" does what the tool button does.
     connect(mnuFileSchedule, &QAction::triggered, this, [this] { emit cmdSchedule->clicked(); });
-    // The console and the about box come with their windows.
-    for (QAction* a : {mnuFileSetup})
-        a->setEnabled(false);
 }
 
 void frmTidings::buildFrames()
@@ -337,8 +337,7 @@ void frmTidings::buildToolBar()
         if (m.gsUserMode == QLatin1String("a"))
             frmTidingsSchedule::Run(m, this);
     });
-    // The console arrives with its window.
-    cmdSetup->setEnabled(false);
+    connect(cmdSetup, &QToolButton::clicked, this, &frmTidings::cmdSetup_Click);
 }
 
 void frmTidings::buildShortcuts()
@@ -356,9 +355,16 @@ void frmTidings::buildShortcuts()
 
 void frmTidings::setupKey()
 {
-    // The administrator console opens from here once it exists; the editor is cleared first.
-    if (m.gsUserMode == QLatin1String("a"))
-        cmdClear_Click();
+    if (m.gsUserMode != QLatin1String("a"))
+        return;
+    cmdClear_Click();
+    cmdSetup_Click();
+}
+
+void frmTidings::cmdSetup_Click()
+{
+    if (m.gsUserMode == QLatin1String("a") && passwordDialog)
+        passwordDialog();
 }
 
 void frmTidings::showHelpPage()

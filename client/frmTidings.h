@@ -57,8 +57,10 @@ public:
     void hideMainWindow();
     // Ends the program (Ctrl+Alt+X, "dwnapp|").
     void exitProgram();
-    // Ctrl+Alt+S: in administrator mode the outgoing editor is cleared first.
+    // Ctrl+Alt+S: in administrator mode the outgoing editor is cleared, then the password dialog opens.
     void setupKey();
+    // The setup button and menu entry: in administrator mode the password dialog of the console.
+    void cmdSetup_Click();
     // The help key and Help, "&Help": the help page of the shared folder in the browser.
     void showHelpPage();
 
@@ -72,6 +74,8 @@ public:
     void cmdPaste_Click();
     void cmdDelete_Click();
     void cmdClear_Click();
+    // Discards the outgoing message: the text, its file name, the pending send kind and the status line.
+    void clearOutgoing();
     void cmdBold_Click();
     void cmdItalic_Click();
     void cmdUnderline_Click();
@@ -89,6 +93,7 @@ public:
     // The status line under the outgoing message ("" clears it).
     void setPopUpMsg(const QString& text);
     // Windows the editor opens; empty until they are built, and replaceable in tests.
+    std::function<void()> passwordDialog;             // the console's password dialog, modal
     std::function<bool()> openFileDialog;             // sets gsMsgFile, true when a name came back
     std::function<bool()> saveFileDialog;             // the same for saving
     std::function<qint32()> colorDialog;              // applies colours itself; the last one's number, or -1
@@ -105,7 +110,8 @@ public:
     void storeAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask);
     void runCommand(const QString& command);
     void ShowMsg();
-    // Loads a message file into the viewer, up to four attempts loadRetryMs apart.
+    // Loads a message file into the viewer. One missing, empty or cut short is read again, backing off
+    // from loadRetryMs, for 25 times loadRetryMs in all.
     void loadShownMessage(const QString& file, int attempt, int generation);
     void UpdateMsgNav();
     void cmdMsgFwd_Click();

@@ -140,6 +140,13 @@ void frmTidings::cmdNew_Click()
 
 void frmTidings::cmdClear_Click()
 {
+    clearOutgoing();
+    SetUsrDefaults();
+    txtMsgOut->setFocus();
+}
+
+void frmTidings::clearOutgoing()
+{
     lblPopUpMsg->clear();
     txtMsgOut->blockSignals(true);
     txtMsgOut->clear();
@@ -148,8 +155,6 @@ void frmTidings::cmdClear_Click()
     m.gbMsgNotSent = false;
     m.gsMsgFile.clear();
     m.gsMsgKind.clear();
-    SetUsrDefaults();
-    txtMsgOut->setFocus();
 }
 
 void frmTidings::txtMsgOut_Change()

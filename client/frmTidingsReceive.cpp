@@ -12,6 +12,7 @@
 #include "common/ui/windowutils.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,9 +20,57 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cctype>
+
 namespace
 {
 enum Column { ColStamp = 0, ColFile = 1, ColFrom = 2, ColTo = 3, ColGroup = 4 };
+
+// Whether a message file holds a whole document: its outermost group is closed. A file still being
+// written, or one whose new size this PC's view of the share does not show yet, reads shorter. Bytes
+// that are not RTF at all have no end to wait for.
+bool wholeDocument(const QByteArray& data)
+{
+    const QByteArray start = data.left(64).trimmed();
+    if (!start.isEmpty() && !start.startsWith('{'))
+        return true;
+    int depth = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        if (c == '\\') {
+            // "\binN" is followed by N raw bytes, which may hold braces; any other escape is one
+            // character of text or the start of a control word.
+            if (data.mid(i + 1, 3) == "bin") {
+                qsizetype n = 0, j = i + 4;
+                while (j < data.size() && j < i + 14 && std::isdigit(static_cast<unsigned char>(data.at(j))))
+                    n = n * 10 + (data.at(j++) - '0');
+                i = (j < data.size() && data.at(j) == ' ' ? j + 1 : j) + n - 1;
+            } else {
+                ++i;
+            }
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The wait after failed attempt `attempt` (from 1) to load a message file, or -1 when it was the last.
+// The first three waits are the base (a file late by a moment shows as fast as ever), then they back
+// off to 2.5 times it, for 25 base waits in all: 5 s and at most 13 reads of a file that never comes
+// at the usual 200 ms, and a file that turns up meanwhile is shown within half a second.
+int loadRetryWaitMs(int attempt, int baseMs)
+{
+    const auto tenths = [](int n) { return n <= 3 ? 10 : n == 4 ? 20 : 25; };
+    int spent = 0;
+    for (int n = 1; n < attempt; ++n)
+        spent += tenths(n);
+    if (spent + tenths(attempt) > 250)
+        return -1;
+    return baseMs * tenths(attempt) / 10;
+}
 } // namespace
 
 void frmTidings::winSock_DataArrival()
@@ -58,9 +107,12 @@ void frmTidings::handleDatagram(const QByteArray& bytes)
         break;
     case Datagram::Kind::Ctg:
     case Datagram::Kind::Ctu:
-        // The console's own broadcast, when its operator left this PC out.
+        // The console's own broadcast, when its operator left this PC out: every datagram of the burst.
         if (m.gbSkipOwnControl) {
-            m.gbSkipOwnControl = false;
+            if (--m.ownControlsToSkip <= 0) {
+                m.ownControlsToSkip = 0;
+                m.gbSkipOwnControl = false;
+            }
             break;
         }
         if (d.kind == Datagram::Kind::Ctu)
@@ -159,17 +211,28 @@ void frmTidings::loadShownMessage(const QString& file, int attempt, int generati
     // Another message was chosen meanwhile: this one is no longer wanted.
     if (generation != m_loadGeneration)
         return;
-    if (Rtf::loadFile(m.gsMsgPath + QLatin1Char('/') + file, txtMsgIn->document())) {
-        qInfo().noquote() << QStringLiteral("Tidings showed message %1").arg(file);
-        return;
+    QFile source(m.gsMsgPath + QLatin1Char('/') + file);
+    const bool opened = source.open(QIODevice::ReadOnly);
+    const QByteArray data = opened ? source.readAll() : QByteArray();
+    const bool read = opened && source.error() == QFileDevice::NoError && !data.isEmpty();
+    source.close();
+    // Missing, empty or cut short: a file still being written or copied, or one that the share shows
+    // this PC later than the PC that wrote it (attribute and directory caching can take a second or
+    // more). Retry, backing off, without holding up the datagrams that arrive meanwhile.
+    if (!read || !wholeDocument(data)) {
+        const int wait = loadRetryWaitMs(attempt, loadRetryMs);
+        if (wait >= 0) {
+            txtMsgIn->clear();
+            QTimer::singleShot(wait, this, [this, file, attempt, generation] {
+                loadShownMessage(file, attempt + 1, generation);
+            });
+            return;
+        }
     }
-    if (attempt < 4) {
-        // A file still being written or copied may appear shortly; retry without holding up the
-        // datagrams that arrive meanwhile.
-        txtMsgIn->clear();
-        QTimer::singleShot(loadRetryMs, this, [this, file, attempt, generation] {
-            loadShownMessage(file, attempt + 1, generation);
-        });
+    if (read) {
+        // A document still cut short at the end shows what it holds.
+        Rtf::read(data, txtMsgIn->document());
+        qInfo().noquote() << QStringLiteral("Tidings showed message %1").arg(file);
         return;
     }
     txtMsgIn->setPlainText(QStringLiteral("\nThis message has expired or is unreachable..."));

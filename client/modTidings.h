@@ -41,6 +41,9 @@ public:
     qint16 giSendCount = 0;
     bool gbSendPending = false;
     bool gbSkipOwnControl = false;
+    // With gbSkipOwnControl: how many datagrams of the console's own burst (one per user) this PC still
+    // ignores; 0 or 1 ignores just the next one.
+    qint16 ownControlsToSkip = 0;
     bool gbMsgNotSent = false;
     QString gsSockData, gsMsgTo, gsMsgFrom;
     // The program's one LAN transport: the main window hears and broadcasts through it, and so will the

@@ -22,6 +22,8 @@ class frmTidingsSch : public QWidget
     Q_OBJECT
 public:
     enum class LoadResult { Resident, Exit };
+    // Columns of the list: the schedule's fields and the outcome of the last send.
+    enum Column { ColSchedule, ColDate, ColDay, ColTime, ColSentBy, ColType, ColSendTo, ColFile, ColStatus };
 
     explicit frmTidingsSch(modTidingsSch& mod, QWidget* parent = nullptr);
     ~frmTidingsSch() override;

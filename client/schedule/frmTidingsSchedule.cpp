@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -39,7 +40,7 @@ constexpr int kWidth = 8835;
 constexpr int kMargin = 120;
 constexpr int kListWidth = 8565;
 constexpr int kSendLeft = kMargin + kListWidth - 3450, kSendWidth = 3450;
-constexpr int kButtonTop = 6360, kButtonWidth = 1035, kButtonHeight = 375, kButtonGap = 105;
+constexpr int kButtonTop = 6960, kButtonWidth = 1035, kButtonHeight = 375, kButtonGap = 105;
 constexpr int kHeight = kButtonTop + kButtonHeight + kMargin;
 constexpr int kScheduleColumns[] = {850, 1100, 600, 900, 1200, 600, 1200, 3435};
 constexpr int kSendColumn1 = 1395, kSendColumn2 = 1725;
@@ -118,7 +119,7 @@ void frmTidingsSchedule::buildControls()
 
     fraUserType = new QGroupBox(this);
     fraUserType->setObjectName(QStringLiteral("fraUserType"));
-    Twips::setGeometry(fraUserType, kSendLeft, 2715, kSendWidth, 540);
+    Twips::setGeometry(fraUserType, kSendLeft, 3705, kSendWidth, 540);
     auto* sndTypes = new QButtonGroup(this);
     const QString sndCaptions[2] = {QStringLiteral("&Group"), QStringLiteral("&Login")};
     for (int i = 0; i < 2; ++i) {
@@ -133,13 +134,13 @@ void frmTidingsSchedule::buildControls()
 
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    Twips::setGeometry(txtFind, kSendLeft, 3405, kSendWidth, 315);
+    Twips::setGeometry(txtFind, kSendLeft, 4350, kSendWidth, 315);
     txtFind->installEventFilter(this);
     connect(txtFind, &QLineEdit::textChanged, this, &frmTidingsSchedule::txtFind_Change);
 
     lvSend = new QTreeWidget(this);
     lvSend->setObjectName(QStringLiteral("lvSend"));
-    Twips::setGeometry(lvSend, kSendLeft, 3795, kSendWidth, 2385);
+    Twips::setGeometry(lvSend, kSendLeft, 4740, kSendWidth, 2040);
     lvSend->setRootIsDecorated(false);
     lvSend->setUniformRowHeights(true);
     lvSend->setAllColumnsShowFocus(true);
@@ -160,7 +161,7 @@ void frmTidingsSchedule::buildControls()
     Twips::setGeometry(lblSchedule[3], kMargin, 4440, 2000, 240);
     filMsgFile = new QListWidget(this);
     filMsgFile->setObjectName(QStringLiteral("filMsgFile"));
-    Twips::setGeometry(filMsgFile, kMargin, 4680, kSendLeft - kMargin - 195, 1500);
+    Twips::setGeometry(filMsgFile, kMargin, 4680, kSendLeft - kMargin - 195, 2100);
     filMsgFile->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(filMsgFile, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_quiet)
@@ -243,6 +244,8 @@ void frmTidingsSchedule::afterShow()
 void frmTidingsSchedule::unloading()
 {
     if (mChanged) {
+        qInfo().noquote() << QStringLiteral(
+            "Tidings schedule editor: schedules changed, the scheduler is told");
         m.gbSendPending = true;
         m.gsMsgKind = QStringLiteral("sch");
         ProbeScheduler();
@@ -278,6 +281,7 @@ void frmTidingsSchedule::schedulerAnswered()
     active.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
     lblSchMsg->setPalette(active);
     lblSchMsg->setText(QStringLiteral("Scheduler is active..."));
+    qInfo().noquote() << QStringLiteral("Tidings schedule editor: Scheduler is active...");
 }
 
 bool frmTidingsSchedule::eventFilter(QObject* watched, QEvent* event)

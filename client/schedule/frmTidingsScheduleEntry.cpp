@@ -23,6 +23,8 @@
 namespace
 {
 const char* const kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+// The distance of the weekday boxes, in twips, unless their captions need more.
+constexpr int kDayStep = 705;
 
 bool isNumber(const QString& text)
 {
@@ -73,9 +75,16 @@ void frmTidingsSchedule::buildEntryControls()
     for (int i = 0; i < 7; ++i) {
         chkDay[i] = new QCheckBox(QLatin1String(kDayNames[i]), this);
         chkDay[i]->setObjectName(QStringLiteral("chkDay%1").arg(i));
-        Twips::setGeometry(chkDay[i], 120 + i * 690, 3360, 660, 285);
         connect(chkDay[i], &QCheckBox::clicked, this, [this, i] { chkDay_Click(i); });
     }
+    // One row, each box as wide as the widest caption needs with the font in use; the recipients start
+    // below it.
+    int width = 0;
+    for (const QCheckBox* box : chkDay)
+        width = qMax(width, box->sizeHint().width());
+    const int step = qMax(width + Twips::toPxX(60), Twips::toPxX(kDayStep));
+    for (int i = 0; i < 7; ++i)
+        chkDay[i]->setGeometry(Twips::toPxX(120) + i * step, Twips::toPxY(3360), width, Twips::toPxY(285));
 
     txtDate = new QLineEdit(this);
     txtDate->setObjectName(QStringLiteral("txtDate"));

@@ -284,21 +284,8 @@ void frmTidingsSndMsg::txtFind_Change()
 {
     // The selection made here waits for Enter (or a click) before it enables Send.
     m_finding = true;
-    DirectoryLists::ClearListSelection(lvSend);
-    const QString typed = txtFind->text();
-    if (!typed.isEmpty()) {
-        for (int i = 0; i < lvSend->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = lvSend->topLevelItem(i);
-            if (item->text(0).startsWith(typed, Qt::CaseInsensitive)) {
-                lvSend->scrollToItem(item);
-                lvSend->selectionModel()->setCurrentIndex(lvSend->indexFromItem(item),
-                                                          QItemSelectionModel::NoUpdate);
-                item->setSelected(true);
-                txtFind->setFocus();
-                break;
-            }
-        }
-    }
+    if (DirectoryLists::selectFirstStartingWith(lvSend, txtFind->text()))
+        txtFind->setFocus();
     m_finding = false;
 }
 
@@ -310,19 +297,7 @@ void frmTidingsSndMsg::txtFind_KeyDown()
 
 void frmTidingsSndMsg::sortList()
 {
-    QList<QTreeWidgetItem*> items;
-    while (lvSend->topLevelItemCount() > 0)
-        items.append(lvSend->takeTopLevelItem(0));
-    const int col = m_sortColumn;
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    std::stable_sort(items.begin(), items.end(), [col, ascending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        int r = a->text(col).compare(b->text(col), Qt::CaseInsensitive);
-        if (r == 0)
-            r = a->text(col).compare(b->text(col), Qt::CaseSensitive);
-        return ascending ? r < 0 : r > 0;
-    });
-    lvSend->addTopLevelItems(items);
-    lvSend->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+    DirectoryLists::sortByColumn(lvSend, m_sortColumn, m_sortOrder);
 }
 
 void frmTidingsSndMsg::lvSend_ColumnClick(int column)

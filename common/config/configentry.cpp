@@ -2,6 +2,9 @@
 
 #include "common/config/profilefile.h"
 
+#include <QFile>
+#include <QThread>
+
 namespace ConfigEntries
 {
 const ConfigEntry DataPath{"DataPath", "Path", 128, nullptr};
@@ -15,10 +18,38 @@ const ConfigEntry SchedulerPcName{"Scheduler", "PcName", 24, nullptr};
 const ConfigEntry MainBackup{"Main", "Backup", 3, nullptr};
 } // namespace ConfigEntries
 
+namespace
+{
+// A file that a share client replaces by deleting it and renaming a new one into place is missing, or
+// seen empty, for a moment; the share's caches can make that moment last a few hundred milliseconds.
+// The waits before each new look, about a second in all.
+constexpr int kGoneForAMomentMs[] = {50, 100, 200, 300, 400};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
 QString Config::get(const QString& file, const ConfigEntry& entry)
 {
-    QString value =
-        ProfileFile::read(file, QLatin1String(entry.section), QLatin1String(entry.key), entry.width);
+    QByteArray contents = contentsOf(file);
+    const auto entryOf = [&entry](const QByteArray& bytes) {
+        return ProfileFile::readFrom(bytes, QLatin1String(entry.section), QLatin1String(entry.key),
+                                     entry.width);
+    };
+    QString value = entryOf(contents);
+    // A file gone or empty for a moment is not "no settings": look again before writing the default
+    // over it. Only a file that stays so, or an entry really empty in a file that holds something, gets
+    // the default.
+    for (const int wait : kGoneForAMomentMs) {
+        if (!value.isEmpty() || !entry.defaultValue || !contents.isEmpty())
+            break;
+        QThread::msleep(static_cast<unsigned long>(wait));
+        contents = contentsOf(file);
+        value = entryOf(contents);
+    }
     if (value.isEmpty() && entry.defaultValue) {
         value = QLatin1String(entry.defaultValue);
         // Written only when the entry still reads empty once the file is locked: a value another PC

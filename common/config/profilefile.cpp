@@ -152,12 +152,17 @@ QString ProfileFile::lockFileOf(const QString& path)
 QString ProfileFile::read(const QString& path, const QString& section, const QString& key, int maxChars,
                           bool* found)
 {
+    QFile file(path);
+    return readFrom(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), section, key, maxChars,
+                    found);
+}
+
+QString ProfileFile::readFrom(const QByteArray& contents, const QString& section, const QString& key,
+                              int maxChars, bool* found)
+{
     if (found)
         *found = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const FileLines f = splitFile(file.readAll());
+    const FileLines f = splitFile(contents);
     bool inSection = false;
     bool sectionSeen = false;
     for (const QString& line : f.lines) {

@@ -27,6 +27,9 @@ namespace ProfileFile
 // Empty when the file, the section or the key is missing. *found tells whether the key exists.
 QString read(const QString& path, const QString& section, const QString& key, int maxChars,
              bool* found = nullptr);
+// The same, from the bytes of a file read already.
+QString readFrom(const QByteArray& contents, const QString& section, const QString& key, int maxChars,
+                 bool* found = nullptr);
 
 // Sets [section] key = value. The section is appended when missing, the key added at the end of its
 // section when missing. Returns false (and the reason in *error) when the file cannot be written;

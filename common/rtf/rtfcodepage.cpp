@@ -1,5 +1,7 @@
 #include "common/rtf/rtfcodepage.h"
 
+#include "common/rtf/rtfdoublebyte.h"
+
 using namespace Rtf::CodePageTables;
 
 int Rtf::codePageForCharset(int charset, int ansiCodePage)
@@ -11,6 +13,14 @@ int Rtf::codePageForCharset(int charset, int ansiCodePage)
         return kLatin1CodePage; // SYMBOL_CHARSET: the font draws the byte values themselves
     case 77:
         return 10000; // Macintosh Roman
+    case 78:
+        return 10001; // Macintosh Japanese
+    case 79:
+        return 10003; // Macintosh Korean
+    case 80:
+        return 10008; // Macintosh Simplified Chinese
+    case 81:
+        return 10002; // Macintosh Traditional Chinese
     case 128:
         return 932;
     case 129:
@@ -47,8 +57,26 @@ int Rtf::codePageForCharset(int charset, int ansiCodePage)
     }
 }
 
-Rtf::ByteDecoder::ByteDecoder(int codePage) : m_codePage(codePage)
+int Rtf::codePageForFont(int charset, int cpg, const QString& name, int ansiCodePage)
 {
+    if (cpg > 0)
+        return cpg;
+    if (charset == 2) {
+        if (name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+            return kSymbolCodePage;
+        if (name.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0)
+            return kWingdingsCodePage;
+    }
+    return codePageForCharset(charset, ansiCodePage);
+}
+
+Rtf::ByteDecoder::ByteDecoder(int codePage, const DoubleByteCodec* doubleByte) : m_codePage(codePage)
+{
+    if (doubleByte) {
+        m_doubleByte = doubleByte;
+        m_high = doubleByte->singles(); // lead bytes are decoded in pairs by the codec
+        return;
+    }
     switch (codePage) {
     case 1250:
         m_high = kCp1250;
@@ -89,9 +117,16 @@ Rtf::ByteDecoder::ByteDecoder(int codePage) : m_codePage(codePage)
     case 10000:
         m_high = kCp10000;
         break;
-    default:
-        m_high = nullptr; // Latin-1, and multi-byte code pages we have no table for
+    case kSymbolCodePage:
+        m_low = kSymbol;
+        m_high = kSymbol + 96;
         break;
+    case kWingdingsCodePage:
+        m_low = kWingdings;
+        m_high = kWingdings + 96;
+        break;
+    default:
+        break; // Latin-1, and multi-byte code pages we have no codec for
     }
 }
 

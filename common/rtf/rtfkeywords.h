@@ -17,6 +17,12 @@ enum class Kw {
     FldRslt,
     Container, // \shppict and the like: a group that holds ordinary content
     SkipDest,  // header, footer, info, style sheet, list tables, ...: never shown
+    // drawing shapes: {\shp{\*\shpinst ...{\sp{\sn name}{\sv value}}}{\shprslt fallback}}
+    Shp,
+    ShpInst,
+    ShpRslt,
+    Sn,
+    Sv,
     // document
     Ansi,
     Mac,
@@ -43,11 +49,17 @@ enum class Kw {
     Fs,
     Cf,
     V,
-    AFs, // size of double-byte (East Asian) text, with \dbch
-    AB,  // bold and italic of double-byte (East Asian) text, with \dbch
+    // associated properties: font, size, bold and italic of the script named last (\loch, \hich,
+    // \dbch, \rtlch, \ltrch)
+    AF,
+    AFs,
+    AB,
     AI,
-    Dbch,
-    Loch, // \loch and \hich: single-byte text
+    Loch,  // low-ANSI (single-byte) text
+    Hich,  // high-ANSI (single-byte) text
+    Dbch,  // double-byte (East Asian) text
+    Rtlch, // right-to-left (complex script) text
+    Ltrch, // left-to-right text
     // paragraph formatting
     Pard,
     Ql,

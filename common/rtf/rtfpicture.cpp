@@ -1,5 +1,10 @@
 #include "common/rtf/rtfpicture.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 int hexDigit(char c)
@@ -28,13 +33,13 @@ void appendLe(QByteArray& d, quint32 v, int bytes)
 }
 
 // A device-independent bitmap is a BMP file without its 14-byte file header.
-QImage decodeDib(const QByteArray& dib)
+QByteArray bmpFileOf(const QByteArray& dib)
 {
     if (dib.size() < 40)
-        return QImage();
+        return QByteArray();
     const quint32 headerSize = readLe(dib, 0, 4);
     if (headerSize < 12 || headerSize > static_cast<quint32>(dib.size()))
-        return QImage();
+        return QByteArray();
     quint32 paletteBytes = 0;
     if (headerSize >= 40) {
         const quint32 bitCount = readLe(dib, 14, 2);
@@ -53,7 +58,27 @@ QImage decodeDib(const QByteArray& dib)
     appendLe(file, 0, 4);
     appendLe(file, 14 + headerSize + paletteBytes, 4);
     file.append(dib);
-    return QImage::fromData(file, "BMP");
+    return file;
+}
+
+// The largest size of at most maxPixels with the shape of `size`.
+QSize fitted(const QSize& size, qint64 maxPixels)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels <= maxPixels)
+        return size;
+    const double f = std::sqrt(double(maxPixels) / double(pixels));
+    return QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f)));
+}
+
+// JPEG decodes reduced by 1/2, 1/4 or 1/8 on the way: the smallest reduction that fits the shown size
+// is asked for, so what is decoded is what is shown.
+QSize jpegDecodedSize(const QSize& size)
+{
+    int d = 1;
+    while (d < 8 && qint64(size.width() / d) * (size.height() / d) > Rtf::kMaxPicturePixels)
+        d *= 2;
+    return QSize(std::max(1, size.width() / d), std::max(1, size.height() / d));
 }
 } // namespace
 
@@ -73,28 +98,93 @@ void Rtf::PictureData::appendHex(const char* text, qsizetype size)
     }
 }
 
-QImage Rtf::decodePicture(const PictureData& picture)
+Rtf::PictureDecoder::Result Rtf::PictureDecoder::decode(const PictureData& picture)
 {
+    Result result;
+    QByteArray bytes;
+    const char* format = nullptr;
     switch (picture.kind) {
     case PictureData::Png:
-        return QImage::fromData(picture.data, "PNG");
+        bytes = picture.data;
+        format = "PNG";
+        break;
     case PictureData::Jpeg:
-        return QImage::fromData(picture.data, "JPEG");
+        bytes = picture.data;
+        format = "JPEG";
+        break;
     case PictureData::Dib:
-        return decodeDib(picture.data);
+        bytes = bmpFileOf(picture.data);
+        format = "BMP";
+        break;
     case PictureData::Unknown:
     case PictureData::Other:
-        break;
+        return result;
     }
-    return QImage();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // The header gives the size before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return result;
+    result.sourceSize = size;
+    const bool jpeg = picture.kind == PictureData::Jpeg;
+    QSize decoded = jpeg ? jpegDecodedSize(size) : size;
+    const qint64 cost = qint64(decoded.width()) * decoded.height();
+    if (cost > m_pixelsLeft) {
+        result.tooLarge = true;
+        return result;
+    }
+    m_pixelsLeft -= cost;
+    reader.setAllocationLimit(int(kMaxMessagePixels * 4 / (1024 * 1024)) + 1); // megabytes
+    if (jpeg && decoded != size)
+        reader.setScaledSize(decoded);
+    QImage image = reader.read();
+    if (image.isNull())
+        return result;
+    const QSize shown = fitted(image.size(), kMaxPicturePixels);
+    if (shown != image.size()) {
+        // Smooth scaling works on 32-bit pixels; one-bit and palette pictures are converted first.
+        if (image.depth() < 32)
+            image =
+                image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    result.image = image;
+    return result;
 }
 
-QSizeF Rtf::pictureDisplaySize(const PictureData& picture)
+QSize Rtf::boundedTwips(double width, double height)
 {
-    if (picture.goalWidth <= 0 || picture.goalHeight <= 0)
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return QSize();
+    const double f = std::min({1.0, kMaxPictureTwips / width, kMaxPictureTwips / height});
+    const auto side = [f](double twips) {
+        return static_cast<int>(std::clamp(std::round(twips * f), 1.0, double(kMaxPictureTwips)));
+    };
+    return QSize(side(width), side(height));
+}
+
+// Whole twips, so that the size written back is the size read.
+QSizeF Rtf::pictureDisplaySize(const PictureData& picture, const QSize& naturalSize)
+{
+    QSize twips;
+    if (picture.goalWidth > 0 && picture.goalHeight > 0) {
+        const int sx = picture.scaleX > 0 ? picture.scaleX : 100;
+        const int sy = picture.scaleY > 0 ? picture.scaleY : 100;
+        twips = boundedTwips(picture.goalWidth * (sx / 100.0), picture.goalHeight * (sy / 100.0));
+    } else if (naturalSize.isValid()) {
+        twips = boundedTwips(naturalSize.width() * double(kTwipsPerPixel),
+                             naturalSize.height() * double(kTwipsPerPixel));
+    }
+    if (twips.isEmpty())
         return QSizeF();
-    const int sx = picture.scaleX > 0 ? picture.scaleX : 100;
-    const int sy = picture.scaleY > 0 ? picture.scaleY : 100;
-    return QSizeF(picture.goalWidth * (sx / 100.0) / kTwipsPerPixel,
-                  picture.goalHeight * (sy / 100.0) / kTwipsPerPixel);
+    return QSizeF(twips.width() / double(kTwipsPerPixel), twips.height() / double(kTwipsPerPixel));
+}
+
+QString Rtf::picturePlaceholder(const QSize& sourceSize)
+{
+    return QStringLiteral("[picture, %1 \u00d7 %2 pixels, too large to show]")
+        .arg(sourceSize.width())
+        .arg(sourceSize.height());
 }

@@ -8,6 +8,7 @@
 
 namespace
 {
+constexpr int kMinHalfPoints = 2;    // 1 point, the smallest size the writer writes
 constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size word processors offer
 constexpr int kMaxUnicodeSkip = 16;
 
@@ -27,20 +28,34 @@ bool isKnownDestination(Rtf::Kw kw)
     case Rtf::Kw::FldRslt:
     case Rtf::Kw::Container:
     case Rtf::Kw::SkipDest:
+    case Rtf::Kw::ShpInst:
         return true;
     default:
         return false;
+    }
+}
+
+Rtf::Script scriptOfWord(Rtf::Kw kw)
+{
+    switch (kw) {
+    case Rtf::Kw::Hich:
+        return Rtf::Script::High;
+    case Rtf::Kw::Dbch:
+        return Rtf::Script::EastAsian;
+    case Rtf::Kw::Rtlch:
+        return Rtf::Script::Complex;
+    default:
+        return Rtf::Script::Latin; // \loch, \ltrch
     }
 }
 } // namespace
 
 bool Rtf::Reader::State::operator==(const State& o) const
 {
-    return dest == o.dest && align == o.align && inTable == o.inTable && bold == o.bold &&
-           italic == o.italic && underline == o.underline && hidden == o.hidden && dbch == o.dbch &&
-           abold == o.abold && aitalic == o.aitalic && uc == o.uc && font == o.font &&
-           halfPoints == o.halfPoints && aHalfPoints == o.aHalfPoints && color == o.color &&
-           field == o.field && link == o.link;
+    return dest == o.dest && align == o.align && inTable == o.inTable && underline == o.underline &&
+           hidden == o.hidden && uc == o.uc && bold == o.bold && italic == o.italic && font == o.font &&
+           halfPoints == o.halfPoints && scripts == o.scripts && charSet == o.charSet && rtl == o.rtl &&
+           named == o.named && color == o.color && field == o.field && link == o.link;
 }
 
 Rtf::Reader::Reader(QTextDocument* doc) : m_builder(doc) {}
@@ -48,14 +63,15 @@ Rtf::Reader::Reader(QTextDocument* doc) : m_builder(doc) {}
 void Rtf::Reader::read(const QByteArray& rtf, qsizetype start)
 {
     Tokenizer tokens(rtf, start);
-    for (;;) {
+    while (!m_ended) {
         const Token t = tokens.next();
+        // A lead byte of a double-byte character takes its trail byte from the next \'hh or text.
+        if (t.type != Token::HexByte && t.type != Token::Text && t.type != Token::Symbol)
+            flushLeadByte();
         switch (t.type) {
         case Token::End:
-            if (m_state.dest == Dest::Picture)
-                finishPicture(); // truncated inside a picture: show what arrived
-            m_builder.finish(m_contentAlign);
-            return;
+            m_ended = true;
+            break;
         case Token::GroupOpen:
             openGroup();
             break;
@@ -69,23 +85,23 @@ void Rtf::Reader::read(const QByteArray& rtf, qsizetype start)
             handleSymbol(t.symbol);
             break;
         case Token::HexByte:
-            m_ignorable = false;
-            if (m_skip > 0)
-                --m_skip;
-            else
-                handleByte(t.byte);
+            handleHexByte(t.byte);
             break;
         case Token::Text:
             handleText(t.name);
             break;
         }
     }
+    if (m_state.dest == Dest::Picture)
+        finishPicture(); // truncated inside a picture: show what arrived
+    m_builder.finish(m_contentAlign);
 }
 
 void Rtf::Reader::openGroup()
 {
     m_skip = 0;
     m_ignorable = false;
+    ++m_depth;
     if (!m_stack.empty() && m_stack.back().first == m_state)
         ++m_stack.back().second;
     else
@@ -107,6 +123,9 @@ void Rtf::Reader::closeGroup()
     if (leaving == Dest::FontTable)
         finishFontDef(); // an entry without its ';'
     m_formatDirty = true;
+    // The group "{\rtf" opened is the document; text after its closing brace is not content.
+    if (--m_depth == 0)
+        m_ended = true;
 }
 
 void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
@@ -134,56 +153,10 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
         s.dest = Dest::Skip;
         return;
     }
+    if (handleDestination(k, t))
+        return;
 
     switch (k.kw) {
-    // destinations
-    case Kw::FontTable:
-        s.dest = Dest::FontTable;
-        m_fontNumber = -1;
-        break;
-    case Kw::ColorTable:
-        s.dest = Dest::ColorTable;
-        m_colors.clear();
-        m_red = m_green = m_blue = 0;
-        m_colorGiven = false;
-        break;
-    case Kw::Pict:
-        if (s.dest == Dest::Text) {
-            s.dest = Dest::Picture;
-            m_picture = PictureData();
-        } else {
-            s.dest = Dest::Skip;
-        }
-        break;
-    case Kw::Field:
-        if (s.dest == Dest::Text || s.dest == Dest::FieldInst) {
-            m_fields.push_back(Field{QString(), s.dest});
-            s.field = static_cast<int>(m_fields.size()) - 1;
-        }
-        break;
-    case Kw::FldInst:
-        s.dest = s.field >= 0 ? Dest::FieldInst : Dest::Skip;
-        break;
-    case Kw::FldRslt:
-        if (s.field >= 0) {
-            const Field& f = m_fields[static_cast<size_t>(s.field)];
-            s.dest = f.outer;
-            if (s.dest == Dest::Text) {
-                const QString href = hyperlinkTarget(f.instruction);
-                if (!href.isEmpty()) {
-                    m_links.append(href);
-                    s.link = static_cast<int>(m_links.size()) - 1;
-                    m_formatDirty = true;
-                }
-            }
-        }
-        break;
-    case Kw::Container:
-        break;
-    case Kw::SkipDest:
-        s.dest = Dest::Skip;
-        break;
-
     // document
     case Kw::Ansi:
         m_ansiCodePage = 1252;
@@ -217,19 +190,10 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
     case Kw::U:
         handleUnicode(t.param);
         m_skip = s.uc;
+        m_skipTrail = false;
         break;
 
     // font and colour tables
-    case Kw::F:
-        if (s.dest == Dest::FontTable) {
-            finishFontDef();
-            m_fontNumber = t.param;
-            m_fontDef = FontDef();
-        } else if (s.dest == Dest::Text) {
-            s.font = t.param;
-            m_formatDirty = true;
-        }
-        break;
     case Kw::FCharset:
         if (s.dest == Dest::FontTable)
             m_fontDef.charset = t.param;
@@ -246,64 +210,6 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
             (k.kw == Kw::Red ? m_red : k.kw == Kw::Green ? m_green : m_blue) = v;
             m_colorGiven = true;
         }
-        break;
-
-    // character formatting
-    case Kw::Plain:
-        s.bold = s.italic = s.underline = s.hidden = s.abold = s.aitalic = s.dbch = false;
-        s.font = -1;
-        s.halfPoints = 24;
-        s.aHalfPoints = 0;
-        s.color = -1;
-        m_formatDirty = true;
-        break;
-    case Kw::B:
-        s.bold = on(t);
-        m_formatDirty = true;
-        break;
-    case Kw::I:
-        s.italic = on(t);
-        m_formatDirty = true;
-        break;
-    case Kw::Ul:
-        s.underline = on(t);
-        m_formatDirty = true;
-        break;
-    case Kw::UlNone:
-        s.underline = false;
-        m_formatDirty = true;
-        break;
-    case Kw::Fs:
-        if (t.param > 0) {
-            s.halfPoints = std::min(t.param, kMaxHalfPoints);
-            m_formatDirty = true;
-        }
-        break;
-    case Kw::Cf:
-        s.color = std::max(t.param, 0);
-        m_formatDirty = true;
-        break;
-    case Kw::V:
-        s.hidden = on(t);
-        break;
-    case Kw::AFs:
-        if (t.param > 0) {
-            s.aHalfPoints = std::min(t.param, kMaxHalfPoints);
-            m_formatDirty = true;
-        }
-        break;
-    case Kw::AB:
-        s.abold = on(t);
-        m_formatDirty = true;
-        break;
-    case Kw::AI:
-        s.aitalic = on(t);
-        m_formatDirty = true;
-        break;
-    case Kw::Dbch:
-    case Kw::Loch:
-        s.dbch = k.kw == Kw::Dbch;
-        m_formatDirty = true;
         break;
 
     // paragraph formatting
@@ -383,12 +289,181 @@ void Rtf::Reader::handleWord(const Token& t, Tokenizer& tokens)
     case Kw::PicScaleY:
         m_picture.scaleY = t.param;
         break;
-    case Kw::PicW:
-    case Kw::PicH:
-    case Kw::Unknown:
-    case Kw::Bin: // handled above
+
+    default:
+        handleCharacterWord(k, t);
         break;
     }
+}
+
+// Destinations: words that decide where the text of their group goes. True when k was one.
+bool Rtf::Reader::handleDestination(const Keyword& k, const Token& t)
+{
+    State& s = top();
+    switch (k.kw) {
+    case Kw::FontTable:
+        s.dest = Dest::FontTable;
+        m_fontNumber = -1;
+        return true;
+    case Kw::ColorTable:
+        s.dest = Dest::ColorTable;
+        m_colors.clear();
+        m_red = m_green = m_blue = 0;
+        m_colorGiven = false;
+        return true;
+    case Kw::Pict:
+        // A picture in the text, or the picture of a drawing shape (its "pib" property).
+        if (s.dest == Dest::Text ||
+            (s.dest == Dest::ShapeValue && m_shapeProperty.trimmed() == QLatin1String("pib"))) {
+            s.dest = Dest::Picture;
+            m_picture = PictureData();
+        } else {
+            s.dest = Dest::Skip;
+        }
+        return true;
+    case Kw::Field:
+        if (s.dest == Dest::Text || s.dest == Dest::FieldInst) {
+            m_fields.push_back(Field{QString(), s.dest});
+            s.field = static_cast<int>(m_fields.size()) - 1;
+        }
+        return true;
+    case Kw::FldInst:
+        s.dest = s.field >= 0 ? Dest::FieldInst : Dest::Skip;
+        return true;
+    case Kw::FldRslt:
+        if (s.field >= 0) {
+            const Field& f = m_fields[static_cast<size_t>(s.field)];
+            s.dest = f.outer;
+            if (s.dest == Dest::Text) {
+                const QString href = hyperlinkTarget(f.instruction);
+                if (!href.isEmpty()) {
+                    m_links.append(href);
+                    s.link = static_cast<int>(m_links.size()) - 1;
+                    m_formatDirty = true;
+                }
+            }
+        }
+        return true;
+    case Kw::Container:
+        return true;
+    case Kw::SkipDest:
+        s.dest = Dest::Skip;
+        return true;
+    case Kw::F:
+        if (s.dest != Dest::FontTable)
+            return false; // a font change
+        finishFontDef();
+        m_fontNumber = t.param;
+        m_fontDef = FontDef();
+        return true;
+
+    // drawing shapes
+    case Kw::Shp:
+        m_shapePicture = false;
+        return true;
+    case Kw::ShpInst:
+        s.dest = s.dest == Dest::Text || s.dest == Dest::Shape ? Dest::Shape : Dest::Skip;
+        return true;
+    case Kw::Sn:
+        if (s.dest == Dest::Shape) {
+            s.dest = Dest::ShapeName;
+            m_shapeProperty.clear();
+        }
+        return true;
+    case Kw::Sv:
+        if (s.dest == Dest::Shape)
+            s.dest = Dest::ShapeValue;
+        return true;
+    case Kw::ShpRslt:
+        // What a reader without shapes shows instead: left out when the shape's picture was shown.
+        if (m_shapePicture)
+            s.dest = Dest::Skip;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Character formatting. \f, \fs, \b and \i are the run's own properties and, after \loch, \hich, \dbch,
+// \rtlch or \ltrch, those of the script named; \af, \afs, \ab and \ai set those of the script named
+// last (right-to-left text when none is named, as RTF runs are left-to-right by default).
+void Rtf::Reader::handleCharacterWord(const Keyword& k, const Token& t)
+{
+    State& s = top();
+    const bool associated = k.kw == Kw::AF || k.kw == Kw::AFs || k.kw == Kw::AB || k.kw == Kw::AI;
+    ScriptProps* script = nullptr;
+    if (s.named >= 0)
+        script = &s.scripts[static_cast<size_t>(s.named)];
+    else if (associated)
+        script = &s.scripts[static_cast<size_t>(Script::Complex)];
+    switch (k.kw) {
+    case Kw::Plain:
+        s.bold = s.italic = s.underline = s.hidden = false;
+        s.font = -1;
+        s.halfPoints = 24;
+        s.scripts = {};
+        s.charSet = Script::Latin;
+        s.rtl = false;
+        s.named = -1;
+        s.color = -1;
+        break;
+    case Kw::F:
+    case Kw::AF:
+        if (!associated)
+            s.font = t.param;
+        if (script)
+            script->font = t.param >= 0 ? t.param : -1;
+        break;
+    case Kw::Fs:
+    case Kw::AFs:
+        if (t.param <= 0)
+            return;
+        if (!associated)
+            s.halfPoints = std::clamp(t.param, kMinHalfPoints, kMaxHalfPoints);
+        if (script)
+            script->halfPoints = std::clamp(t.param, kMinHalfPoints, kMaxHalfPoints);
+        break;
+    case Kw::B:
+    case Kw::AB:
+        if (!associated)
+            s.bold = on(t);
+        if (script)
+            script->bold = on(t) ? 1 : 0;
+        break;
+    case Kw::I:
+    case Kw::AI:
+        if (!associated)
+            s.italic = on(t);
+        if (script)
+            script->italic = on(t) ? 1 : 0;
+        break;
+    case Kw::Ul:
+        s.underline = on(t);
+        break;
+    case Kw::UlNone:
+        s.underline = false;
+        break;
+    case Kw::Cf:
+        s.color = std::max(t.param, 0);
+        break;
+    case Kw::V:
+        s.hidden = on(t);
+        return;
+    case Kw::Loch:
+    case Kw::Hich:
+    case Kw::Dbch:
+        s.charSet = scriptOfWord(k.kw);
+        s.named = static_cast<qint8>(s.charSet);
+        break;
+    case Kw::Rtlch:
+    case Kw::Ltrch:
+        s.rtl = k.kw == Kw::Rtlch;
+        s.named = static_cast<qint8>(scriptOfWord(k.kw));
+        break;
+    default:
+        return;
+    }
+    m_formatDirty = true;
 }
 
 void Rtf::Reader::handleSymbol(char symbol)
@@ -399,6 +474,14 @@ void Rtf::Reader::handleSymbol(char symbol)
         m_ignorable = true;
         return;
     }
+    if (symbol == '\\' || symbol == '{' || symbol == '}') {
+        if (!ignorable) {
+            // An escaped byte of the text; it can be the trail byte of a double-byte character.
+            handleHexByte(static_cast<unsigned char>(symbol));
+            return;
+        }
+    }
+    flushLeadByte();
     if (m_skip > 0) {
         --m_skip;
         return;
@@ -408,11 +491,6 @@ void Rtf::Reader::handleSymbol(char symbol)
         return;
     }
     switch (symbol) {
-    case '\\':
-    case '{':
-    case '}':
-        emitChar(static_cast<char16_t>(symbol));
-        break;
     case '~':
         emitChar(0x00A0);
         break;
@@ -435,194 +513,6 @@ void Rtf::Reader::handleSymbol(char symbol)
     }
 }
 
-void Rtf::Reader::handleText(std::string_view text)
-{
-    const bool ignorable = m_ignorable;
-    m_ignorable = false;
-    const char* p = text.data();
-    qsizetype n = static_cast<qsizetype>(text.size());
-    if (m_skip > 0) {
-        const qsizetype k = std::min<qsizetype>(m_skip, n);
-        m_skip -= static_cast<int>(k);
-        p += k;
-        n -= k;
-        if (n == 0)
-            return;
-    }
-    State& s = top();
-    if (ignorable)
-        s.dest = Dest::Skip;
-
-    switch (s.dest) {
-    case Dest::Skip:
-        return;
-    case Dest::Picture:
-        m_picture.appendHex(p, n);
-        return;
-    case Dest::ColorTable:
-        for (qsizetype i = 0; i < n; ++i) {
-            if (p[i] != ';')
-                continue;
-            m_colors.push_back(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
-            m_red = m_green = m_blue = 0;
-            m_colorGiven = false;
-        }
-        return;
-    case Dest::FontTable:
-    case Dest::FieldInst:
-        for (qsizetype i = 0; i < n; ++i)
-            handleByte(static_cast<unsigned char>(p[i]));
-        return;
-    case Dest::Text:
-        break;
-    }
-
-    if (!beginContent())
-        return;
-    const ByteDecoder& dec = decoder();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && static_cast<unsigned char>(p[j]) >= 0x20 && static_cast<unsigned char>(p[j]) < 0x7F)
-            ++j;
-        if (j > i)
-            m_builder.appendLatin1(p + i, j - i);
-        if (j < n) {
-            const auto b = static_cast<unsigned char>(p[j]);
-            if (b == '\t')
-                m_builder.append(u'\t');
-            else if (b >= 0x80)
-                m_builder.append(dec.decode(b));
-            ++j; // other control bytes (and DEL) are not text
-        }
-        i = j;
-    }
-}
-
-void Rtf::Reader::handleByte(unsigned char byte)
-{
-    State& s = top();
-    if (s.dest == Dest::FontTable) {
-        if (byte == ';') {
-            finishFontDef();
-            return;
-        }
-        const int cp = m_fontDef.codePage > 0 ? m_fontDef.codePage
-                                              : codePageForCharset(m_fontDef.charset, m_ansiCodePage);
-        if (byte >= 0x20)
-            m_fontDef.name.append(QChar(ByteDecoder(cp).decode(byte)));
-        return;
-    }
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-        return;
-    emitChar(decoder().decode(byte));
-}
-
-void Rtf::Reader::handleUnicode(int value)
-{
-    long long v = value;
-    if (v < 0)
-        v += 65536; // RTF writes values above 32767 as negative 16-bit numbers
-    if (v < 0 || v > 0x10FFFF) {
-        emitChar(QChar::ReplacementCharacter);
-    } else if (v > 0xFFFF) {
-        // Some writers give the code point itself instead of a surrogate pair.
-        const auto cp = static_cast<char32_t>(v);
-        emitChar(QChar::highSurrogate(cp));
-        emitChar(QChar::lowSurrogate(cp));
-    } else if (v == '\t' || (v >= 0x20 && v != 0x7F)) {
-        // U+FDD0..U+FDEF are non-characters; the text document uses some of them as frame marks.
-        emitChar(v >= 0xFDD0 && v <= 0xFDEF ? char16_t(QChar::ReplacementCharacter) : char16_t(v));
-    }
-}
-
-void Rtf::Reader::emitChar(char16_t ch)
-{
-    State& s = top();
-    switch (s.dest) {
-    case Dest::Text:
-        if (beginContent())
-            m_builder.append(ch);
-        break;
-    case Dest::FieldInst:
-        if (s.field >= 0)
-            m_fields[static_cast<size_t>(s.field)].instruction.append(QChar(ch));
-        break;
-    case Dest::FontTable:
-        if (m_fontNumber >= 0)
-            m_fontDef.name.append(QChar(ch));
-        break;
-    case Dest::Skip:
-    case Dest::ColorTable:
-    case Dest::Picture:
-        break;
-    }
-}
-
-bool Rtf::Reader::beginContent()
-{
-    const State& s = top();
-    if (s.hidden)
-        return false;
-    if (m_formatDirty) {
-        m_builder.setFormat(runFormat());
-        m_formatDirty = false;
-    }
-    if (s.inTable)
-        m_rowOpen = true;
-    for (; m_pendingTabs > 0; --m_pendingTabs)
-        m_builder.append(u'\t');
-    m_contentAlign = s.align;
-    return true;
-}
-
-void Rtf::Reader::paragraphBreak()
-{
-    const State& s = top();
-    if (s.inTable && m_rowOpen) {
-        // A table row is one paragraph; paragraphs inside a cell become lines.
-        if (beginContent())
-            m_builder.append(QChar::LineSeparator);
-        return;
-    }
-    m_pendingTabs = 0;
-    m_builder.endParagraph(s.align);
-}
-
-const Rtf::ByteDecoder& Rtf::Reader::decoder()
-{
-    const int font = m_state.font >= 0 ? m_state.font : m_defaultFont;
-    if (font != m_decoderFont || m_decoderVersion != m_fontsVersion) {
-        int cp = m_ansiCodePage;
-        const auto it = m_fonts.constFind(font);
-        if (it != m_fonts.constEnd())
-            cp = it->codePage > 0 ? it->codePage : codePageForCharset(it->charset, m_ansiCodePage);
-        m_decoder = ByteDecoder(cp);
-        m_decoderFont = font;
-        m_decoderVersion = m_fontsVersion;
-    }
-    return m_decoder;
-}
-
-Rtf::RunFormat Rtf::Reader::runFormat() const
-{
-    const State& s = m_state;
-    RunFormat f;
-    // Office suites give East Asian text its own bold and italic (\ab, \ai after \dbch).
-    f.bold = s.bold || (s.dbch && s.abold);
-    f.italic = s.italic || (s.dbch && s.aitalic);
-    f.underline = s.underline;
-    f.halfPoints = s.dbch && s.aHalfPoints > 0 ? s.aHalfPoints : s.halfPoints;
-    if (s.color >= 0 && static_cast<size_t>(s.color) < m_colors.size())
-        f.color = m_colors[static_cast<size_t>(s.color)]; // invalid for an empty ("auto") entry
-    const auto font = m_fonts.constFind(s.font >= 0 ? s.font : m_defaultFont);
-    if (font != m_fonts.constEnd())
-        f.family = font->name;
-    if (s.link >= 0 && s.link < m_links.size())
-        f.href = m_links.at(s.link);
-    return f;
-}
-
 void Rtf::Reader::finishFontDef()
 {
     if (m_fontNumber < 0)
@@ -639,9 +529,17 @@ void Rtf::Reader::finishPicture()
 {
     PictureData picture;
     std::swap(picture, m_picture);
-    const QImage image = decodePicture(picture);
-    if (image.isNull() || !beginContent())
+    const PictureDecoder::Result decoded = m_pictures.decode(picture);
+    if (decoded.tooLarge) {
+        // What cannot be shown is still there: a placeholder with the picture's size.
+        appendText(picturePlaceholder(decoded.sourceSize));
+        m_shapePicture = true;
         return;
-    const QSizeF size = pictureDisplaySize(picture);
-    m_builder.insertImage(image, size.width(), size.height());
+    }
+    if (decoded.image.isNull() || !beginContent(namedScript()))
+        return;
+    const bool scaled = decoded.image.size() != decoded.sourceSize;
+    const QSizeF size = pictureDisplaySize(picture, scaled ? decoded.sourceSize : QSize());
+    m_builder.insertImage(decoded.image, size.width(), size.height());
+    m_shapePicture = true;
 }

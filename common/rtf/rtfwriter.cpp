@@ -24,6 +24,7 @@ constexpr int kMaxLineWidth = 250; // and inside a long word past this one
 constexpr int kHexPerLine = 128;   // picture data characters per line
 constexpr int kMinHalfPoints = 2;  // 1 point
 constexpr int kMaxHalfPoints = 3276;
+constexpr int kMaxPngSide = 1000000; // PNG writers refuse wider or higher pictures
 
 int toHalfPoints(qreal points)
 {
@@ -81,8 +82,10 @@ QByteArray Rtf::Writer::write()
         }
     }
     // A last paragraph that is empty needs its own \par: readers drop the empty paragraph that
-    // follows a final \par.
-    if (last.isValid() && last.length() <= 1 && last != m_doc->begin())
+    // follows a final \par. So does an only paragraph that is empty but aligned: without text, only
+    // its \par carries the alignment.
+    if (last.isValid() && last.length() <= 1 &&
+        (last != m_doc->begin() || alignmentWord(last.blockFormat().alignment())))
         word("par");
     raw("}");
     return QByteArray(m_out.data(), static_cast<qsizetype>(m_out.size()));
@@ -202,32 +205,45 @@ void Rtf::Writer::writeProps(const CharProps& p)
 
 void Rtf::Writer::writeImage(const QTextImageFormat& format)
 {
-    const QImage image = imageOf(m_doc, format.name());
+    QImage image = imageOf(m_doc, format.name());
     if (image.isNull())
         return;
+    // The size it is shown at, in twips: its own, or what is left of it when one side is given.
+    const double iw = image.width();
+    const double ih = image.height();
+    double w = format.width();
+    double h = format.height();
+    if (!(w > 0) && !(h > 0)) {
+        w = iw;
+        h = ih;
+    } else if (!(w > 0)) {
+        w = h * iw / ih;
+    } else if (!(h > 0)) {
+        h = w * ih / iw;
+    }
+    QSize goal = boundedTwips(w * kTwipsPerPixel, h * kTwipsPerPixel);
+    if (goal.isEmpty())
+        goal = boundedTwips(iw * kTwipsPerPixel, ih * kTwipsPerPixel);
+
+    if (image.width() > kMaxPngSide || image.height() > kMaxPngSide) {
+        // Too wide or high for PNG: written smaller, shown at the same size.
+        const double f = std::min(kMaxPngSide / iw, kMaxPngSide / ih);
+        const auto side = [f](double v) { return std::clamp(int(std::lround(v * f)), 1, kMaxPngSide); };
+        image = image.scaled(side(iw), side(ih), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "PNG").write(image))
         return;
 
-    qreal w = format.width();
-    qreal h = format.height();
-    if (w <= 0 && h <= 0) {
-        w = image.width();
-        h = image.height();
-    } else if (w <= 0) {
-        w = h * image.width() / std::max(1, image.height());
-    } else if (h <= 0) {
-        h = w * image.height() / std::max(1, image.width());
-    }
     raw("{");
     word("pict");
     word("pngblip");
     word("picw", image.width());
     word("pich", image.height());
-    word("picwgoal", static_cast<int>(std::lround(w * kTwipsPerPixel)));
-    word("pichgoal", static_cast<int>(std::lround(h * kTwipsPerPixel)));
+    word("picwgoal", goal.width());
+    word("pichgoal", goal.height());
     raw(" "); // the hex digits must not read as more digits of the parameter
     newLine();
     const QByteArray hex = png.toHex();

@@ -3,7 +3,11 @@
 // (item data Qt::UserRole of column 0).
 #include "common/records/recordfile.h"
 
+#include <Qt>
+
+class QString;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace DirectoryLists
 {
@@ -18,4 +22,12 @@ FileError ShowUsers(const QString& dataPath, QTreeWidget* list);
 FileError ShowGroups(const QString& dataPath, QTreeWidget* list);
 // Deselects every item and keeps the selection visible when the list loses the focus.
 void ClearListSelection(QTreeWidget* list);
+
+// Find-as-you-type: deselects every item, then selects the first item whose text begins with text
+// (any case), makes it current without selecting anything else and scrolls it into view. Nothing is
+// selected for an empty text. The item found, or nullptr.
+QTreeWidgetItem* selectFirstStartingWith(QTreeWidget* list, const QString& text);
+// Puts the items in the order of a column: its texts compared without regard to case (equal ones by
+// case), stable; the header shows the order.
+void sortByColumn(QTreeWidget* list, int column, Qt::SortOrder order);
 } // namespace DirectoryLists

@@ -357,7 +357,10 @@ private slots:
         w->txtMsgOut->setPlainText(QStringLiteral("draft"));
         mod->gbMsgNotSent = true;
         w->lblPopUpMsg->setText(QStringLiteral("New Message"));
+        int passwordDialogs = 0;
+        w->passwordDialog = [&passwordDialogs] { ++passwordDialogs; };
         QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(passwordDialogs, cleared ? 1 : 0);
         QCOMPARE(w->txtMsgOut->toPlainText().isEmpty(), cleared);
         QCOMPARE(mod->gbMsgNotSent, !cleared);
         QCOMPARE(w->lblPopUpMsg->text().isEmpty(), cleared);

@@ -39,6 +39,16 @@
 #   lan_adm_send_dialog NAME PID            Send in LAN_MAIN; sets LAN_DIALOG to the send dialog
 #   lan_adm_pick_user NAME LOGIN            in LAN_DIALOG: the Login option, LOGIN typed into the find
 #                                           box (which selects the first login starting with it), Enter
+#   lan_adm_keys NAME KEY...                presses the keys in whatever window has the keyboard
+#   lan_adm_press NAME KEY...               the same, with a moment after each key: Alt+letter presses
+#                                           a button or an option, which acts a moment later
+#   lan_adm_type NAME TEXT                  types TEXT into whatever window has the keyboard
+#   lan_adm_answer NAME PID KEY LABEL       the program's message box that came up is shown (screenshot
+#                                           LABEL) and answered with KEY (alt+y, alt+n, alt+o)
+#   lan_adm_password NAME PID               Ctrl+Alt+S in LAN_MAIN opens the "System Password" dialog;
+#                                           sets LAN_DIALOG
+#   lan_adm_console NAME PID PASSWORD       lan_adm_password, PASSWORD typed, Enter: the console opens;
+#                                           sets LAN_CONSOLE
 
 source "$LAN_LIB_DIR/lan_msg.sh"
 source "$LAN_LIB_DIR/lan_gui.sh"
@@ -47,6 +57,7 @@ source "$LAN_LIB_DIR/lan_gui.sh"
 LAN_ADM="" LAN_ADM_LOG=""
 LAN_MAIN=""
 LAN_DIALOG=""
+LAN_CONSOLE=""
 
 lan_adm_require() {
     lan_gui_require
@@ -203,4 +214,55 @@ lan_adm_pick_user() {
     lan_gui_click "$1" "$LAN_DIALOG" "$x" "$y"
     lan_gui_type "$1" "$LAN_DIALOG" "$2"
     lan_press "$1" "$LAN_DIALOG" Return
+}
+
+lan_adm_keys() {
+    local name=$1
+    shift
+    lan_x "$name" xdotool key --clearmodifiers "$@"
+}
+
+lan_adm_press() {
+    local name=$1 k
+    shift
+    for k in "$@"; do
+        lan_adm_keys "$name" "$k"
+        sleep 0.4
+    done
+}
+
+lan_adm_type() { lan_x "$1" xdotool type --clearmodifiers --delay 15 -- "$2"; }
+
+lan_adm_answer() {
+    local name=$1 pid=$2 key=$3 label=$4 box
+    box=$(lan_wm_box "$name" "$pid" 10) || {
+        lan_gui_shot "$name" "$label-no-box"
+        lan_fail "$label: no message box came up on $name"
+    }
+    lan_wm_wait_active "$name" "$box" 5 || lan_fail "$label: the box did not take the keys"
+    lan_gui_shot "$name" "$label"
+    lan_adm_keys "$name" "$key"
+    lan_gui_wait_gone "$name" "$box" 5 || lan_fail "$label: $key did not answer the box"
+}
+
+lan_adm_password() {
+    lan_wm_wait_active "$1" "$LAN_MAIN" 10 || lan_fail "the main window on $1 is not active ($(lan_wm_active "$1"))"
+    lan_press "$1" "$LAN_MAIN" ctrl+alt+s
+    LAN_DIALOG=$(lan_wait_window "$1" '^System Password$' 10 "$2") || {
+        lan_gui_shot "$1" no-password-dialog
+        lan_fail "Ctrl+Alt+S did not open the password dialog on $1"
+    }
+    lan_wm_wait_active "$1" "$LAN_DIALOG" 5 || lan_fail "the password dialog on $1 did not take the keys"
+}
+
+# shellcheck disable=SC2034 # LAN_CONSOLE is set for the tests
+lan_adm_console() {
+    lan_adm_password "$1" "$2"
+    lan_adm_type "$1" "$3"
+    lan_adm_keys "$1" Return
+    LAN_CONSOLE=$(lan_wait_window "$1" '^Tidings - System Configuration$' 15 "$2") || {
+        lan_gui_shot "$1" console-did-not-open
+        lan_fail "the console did not open on $1"
+    }
+    lan_gui_wait_gone "$1" "$LAN_DIALOG" 5 || lan_fail "the password dialog stayed on the screen of $1"
 }

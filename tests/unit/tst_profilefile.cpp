@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 class TestProfileFile : public QObject
 {
     Q_OBJECT
@@ -241,6 +244,81 @@ private slots:
         put(before);
         QCOMPARE(Config::get(path(), *entries[entry]), expected);
         QCOMPARE(contents(), after);
+    }
+
+    // Some share clients replace a file by deleting it and renaming a new one into place: a reader that
+    // comes in between sees no file, or an empty one, for a moment. That is not "no settings": the
+    // stored value is read once the file is back, and no default is written over the file.
+    void configGoneForAMoment_data()
+    {
+        QTest::addColumn<bool>("empty"); // false: missing
+        QTest::newRow("missing") << false;
+        QTest::newRow("empty") << true;
+    }
+    void configGoneForAMoment()
+    {
+        QFETCH(bool, empty);
+        const QByteArray stored = "[Messages]\r\nShowRecent=True\r\n[Time]\r\nFormat=24hr\r\n";
+        put(stored);
+        const QString replacement = path() + QStringLiteral(".new");
+        QVERIFY(QFile::copy(path(), replacement));
+        QVERIFY(QFile::remove(path()));
+        if (empty)
+            put(QByteArray());
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            QFile::remove(path());
+            QFile::rename(replacement, path());
+        });
+        const QString value = Config::get(path(), ConfigEntries::MessagesShowRecent);
+        writer.join();
+        QCOMPARE(value, QStringLiteral("True"));
+        QCOMPARE(contents(), stored);
+    }
+
+    // Clients start while another program keeps replacing the file (delete, then rename): every entry
+    // reads as stored, and the file never gets a default written over it.
+    void configReadWhileReplacedInALoop()
+    {
+        const QByteArray stored = "[WinSock]\r\nPort=6123\r\n[Messages]\r\nShowRecent=True\r\n"
+                                  "[MsgRetention]\r\nDays=30\r\n[Time]\r\nFormat=24hr\r\n"
+                                  "[Signature]\r\nType=computer\r\n[Profile]\r\nType=computer\r\n";
+        put(stored);
+        std::atomic<bool> stop{false};
+        std::atomic<int> replaced{0};
+        std::thread writer([&] {
+            const QByteArray next = path().toLocal8Bit() + ".tmp";
+            while (!stop) {
+                QFile f(QString::fromLocal8Bit(next));
+                if (f.open(QIODevice::WriteOnly)) {
+                    f.write(stored);
+                    f.close();
+                }
+                QFile::remove(path());
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                QFile::rename(QString::fromLocal8Bit(next), path());
+                ++replaced;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const std::pair<const ConfigEntry*, QString> expected[] = {
+            {&ConfigEntries::WinSockPort, QStringLiteral("6123")},
+            {&ConfigEntries::MessagesShowRecent, QStringLiteral("True")},
+            {&ConfigEntries::MsgRetentionDays, QStringLiteral("30")},
+            {&ConfigEntries::TimeFormat, QStringLiteral("24hr")},
+            {&ConfigEntries::SignatureType, QStringLiteral("computer")},
+            {&ConfigEntries::ProfileType, QStringLiteral("computer")}};
+        QStringList wrong;
+        for (int round = 0; round < 100 || replaced < 300; ++round)
+            for (const auto& [entry, value] : expected) {
+                const QString got = Config::get(path(), *entry);
+                if (got != value)
+                    wrong << QLatin1String(entry->key) + QLatin1Char('=') + got;
+            }
+        stop = true;
+        writer.join();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+        QCOMPARE(contents(), stored);
     }
 
     void configSetWritesValue()

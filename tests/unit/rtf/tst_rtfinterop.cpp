@@ -1,6 +1,8 @@
 // Interoperability: RTF from our writer opened by other programs (the office suite's converter
-// and unrtf) gives the same text. Each is skipped when the program is not installed.
+// and unrtf) gives the same text, and RTF from other word processors reads to the text the office
+// suite reads from it. Each is skipped when the program is not installed.
 #include "common/rtf/rtfcodec.h"
+#include "common/rtf/rtfcodepage.h"
 #include "tests/unit/rtf/rtftestutil.h"
 
 #include <QDir>
@@ -105,6 +107,53 @@ QString collapsed(QString text)
 {
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
 }
+
+// Documents of other word processors, read against the office suite's own text of them. `lines`
+// names lines the office suite reads differently on purpose, `collapse` compares with white space
+// collapsed (table cells and list bullets are laid out differently), `symbols` maps the
+// private-use characters the office suite keeps for the Symbol font.
+struct Foreign {
+    const char* name;
+    QList<int> differ;
+    bool collapse;
+    bool symbols;
+};
+
+const QList<Foreign>& foreignDocuments()
+{
+    static const QList<Foreign> all{
+        {"wordpad_japanese", {}, false, false},
+        {"word_east_asian", {}, false, false},
+        {"mac_japanese", {}, false, false},
+        // The office suite shows the trail byte of a pair that a \uc1 skip ends inside.
+        {"unicode_skip_double_byte", {1}, false, false},
+        // It draws its own bullet for the Wingdings list item and keeps Wingdings bytes as they are.
+        {"symbol_font", {2, 4}, true, true},
+        {"word_nested_table", {}, true, false},
+        {"word_shape_field", {}, false, false},
+        {"office_scripts", {}, false, false},
+        {"office_shape_pictures", {}, false, false},
+    };
+    return all;
+}
+
+QString officeSymbols(QString text)
+{
+    const Rtf::ByteDecoder symbol(Rtf::kSymbolCodePage);
+    for (QChar& c : text) {
+        if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
+            c = QChar(symbol.decode(static_cast<unsigned char>(c.unicode() & 0xFF)));
+    }
+    return text;
+}
+
+QStringList lines(const QString& text)
+{
+    QStringList out = text.split(QLatin1Char('\n'));
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
 } // namespace
 
 class TestRtfInterop : public QObject
@@ -119,10 +168,15 @@ private slots:
     void officeRoundTrip();
     void unrtf_data();
     void unrtf();
+    void foreignText_data();
+    void foreignText();
+    void officeDocuments_data();
+    void officeDocuments();
 
 private:
     void writeCases();
     QString convertWithOffice(const QString& format, const QString& outDir);
+    QString convertFiles(const QStringList& files, const QString& format, const QString& outDir);
 
     QTemporaryDir m_dir;
     bool m_written = false;
@@ -153,6 +207,16 @@ QString TestRtfInterop::convertWithOffice(const QString& format, const QString& 
     if (done != m_conversions.constEnd())
         return *done;
     writeCases();
+    QStringList files;
+    for (int i = 0; i < cases().size(); ++i)
+        files << m_dir.filePath(QStringLiteral("case%1.rtf").arg(i));
+    const QString error = convertFiles(files, format, outDir);
+    m_conversions.insert(outDir, error);
+    return error;
+}
+
+QString TestRtfInterop::convertFiles(const QStringList& files, const QString& format, const QString& outDir)
+{
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
     QStringList args{QStringLiteral("-env:UserInstallation=file://") +
@@ -163,8 +227,7 @@ QString TestRtfInterop::convertWithOffice(const QString& format, const QString& 
                      format,
                      QStringLiteral("--outdir"),
                      m_dir.filePath(outDir)};
-    for (int i = 0; i < cases().size(); ++i)
-        args << m_dir.filePath(QStringLiteral("case%1.rtf").arg(i));
+    args << files;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
@@ -178,7 +241,6 @@ QString TestRtfInterop::convertWithOffice(const QString& format, const QString& 
     } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error = QStringLiteral("the converter failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
     }
-    m_conversions.insert(outDir, error);
     return error;
 }
 
@@ -253,6 +315,88 @@ void TestRtfInterop::unrtf()
     QVERIFY(body >= 0);
     text = text.mid(body + 18);
     QCOMPARE(collapsed(text), collapsed(expectedText(cases().at(index))));
+}
+
+void TestRtfInterop::foreignText_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < foreignDocuments().size(); ++i)
+        QTest::newRow(foreignDocuments().at(i).name) << i;
+}
+
+// Each fixture from another word processor reads to the text the office suite reads from it.
+void TestRtfInterop::foreignText()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice is not installed (package libreoffice-writer-nogui)");
+    QFETCH(int, index);
+    const Foreign& f = foreignDocuments().at(index);
+    const QString outDir = QStringLiteral("foreign");
+    if (!m_conversions.contains(outDir)) {
+        QStringList files;
+        for (const Foreign& d : foreignDocuments())
+            files << fixturePath(QLatin1String(d.name) + QLatin1String(".rtf"));
+        m_conversions.insert(outDir, convertFiles(files, QStringLiteral("txt:Text (encoded):UTF8"), outDir));
+    }
+    if (!m_conversions.value(outDir).isEmpty())
+        QFAIL(qPrintable(m_conversions.value(outDir)));
+    QFile out(m_dir.filePath(outDir + QLatin1Char('/') + QLatin1String(f.name) + QLatin1String(".txt")));
+    QVERIFY2(out.open(QIODevice::ReadOnly), "no text file converted");
+    QString office = normalizedOutput(out.readAll());
+    if (f.symbols)
+        office = officeSymbols(office);
+
+    QTextDocument doc;
+    QVERIFY(Rtf::loadFile(fixturePath(QLatin1String(f.name) + QLatin1String(".rtf")), &doc));
+    QStringList ours = paragraphs(&doc);
+    for (QString& line : ours)
+        line.remove(QChar::ObjectReplacementCharacter);
+    const QStringList theirs = lines(office);
+    if (f.collapse && theirs.size() != ours.size()) {
+        // A table: the office suite gives each cell a line of its own, a row is one paragraph here.
+        QCOMPARE(collapsed(ours.join(QLatin1Char(' '))), collapsed(theirs.join(QLatin1Char(' '))));
+        return;
+    }
+    QCOMPARE(theirs.size(), ours.size());
+    for (int i = 0; i < ours.size(); ++i) {
+        if (f.differ.contains(i))
+            continue;
+        if (f.collapse)
+            QCOMPARE(collapsed(ours.at(i)), collapsed(theirs.at(i)));
+        else
+            QCOMPARE(ours.at(i), theirs.at(i));
+    }
+}
+
+void TestRtfInterop::officeDocuments_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("three scripts") << QStringLiteral("office_scripts");
+    QTest::newRow("pictures in shapes") << QStringLiteral("office_shape_pictures");
+}
+
+// The office suite of this machine saves each .fodt fixture as RTF, and that RTF reads like the RTF
+// fixture saved from it before: text, sizes, bold and italic of each script, pictures.
+void TestRtfInterop::officeDocuments()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice is not installed (package libreoffice-writer-nogui)");
+    QFETCH(QString, name);
+    const QString outDir = QStringLiteral("office");
+    if (!m_conversions.contains(outDir)) {
+        const QStringList files{fixturePath(QStringLiteral("office_scripts.fodt")),
+                                fixturePath(QStringLiteral("office_shape_pictures.fodt"))};
+        m_conversions.insert(outDir, convertFiles(files, QStringLiteral("rtf"), outDir));
+    }
+    if (!m_conversions.value(outDir).isEmpty())
+        QFAIL(qPrintable(m_conversions.value(outDir)));
+    QTextDocument fresh;
+    QVERIFY(Rtf::loadFile(m_dir.filePath(outDir + QLatin1Char('/') + name + QLatin1String(".rtf")), &fresh));
+    QTextDocument saved;
+    QVERIFY(Rtf::loadFile(fixturePath(name + QLatin1String(".rtf")), &saved));
+    QCOMPARE(describe(&fresh), describe(&saved));
+    QCOMPARE(fresh.toPlainText().count(QChar::ObjectReplacementCharacter),
+             saved.toPlainText().count(QChar::ObjectReplacementCharacter));
 }
 
 QTEST_MAIN(TestRtfInterop)

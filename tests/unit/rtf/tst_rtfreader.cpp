@@ -73,6 +73,15 @@ void TestRtfReader::fixtureText_data()
     QTest::newRow("office suite export") << QStringLiteral("libreoffice_document");
     QTest::newRow("code pages of fonts and ansicpg") << QStringLiteral("codepages");
     QTest::newRow("unicode with uc skipping") << QStringLiteral("unicode_skip");
+    QTest::newRow("rich edit, Japanese code page") << QStringLiteral("wordpad_japanese");
+    QTest::newRow("word processor, East Asian fonts") << QStringLiteral("word_east_asian");
+    QTest::newRow("Macintosh Japanese") << QStringLiteral("mac_japanese");
+    QTest::newRow("uc skips over double-byte pairs") << QStringLiteral("unicode_skip_double_byte");
+    QTest::newRow("Symbol and Wingdings fonts") << QStringLiteral("symbol_font");
+    QTest::newRow("nested table, text after the document") << QStringLiteral("word_nested_table");
+    QTest::newRow("office suite, three scripts") << QStringLiteral("office_scripts");
+    QTest::newRow("office suite, pictures in shapes") << QStringLiteral("office_shape_pictures");
+    QTest::newRow("word processor, pictures in shapes") << QStringLiteral("word_shape_field");
 }
 
 void TestRtfReader::fixtureText()
@@ -299,6 +308,12 @@ void TestRtfReader::text_data()
         << QStringLiteral("a<tab>b<tab>c\n<tab><tab>z\nafter");
     QTest::newRow("table: trailing empty cells")
         << QByteArray("{\\rtf1 \\pard\\intbl a\\cell\\cell\\row\\pard b}") << QStringLiteral("a\nb");
+    QTest::newRow("nested table: the text for readers without nested tables is left out")
+        << QByteArray("{\\rtf1 \\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables b\\tab c\\par}\\cell\\row}")
+        << QStringLiteral("a<tab>b<tab>c");
+    QTest::newRow("text after the document's closing brace is not content")
+        << QByteArray("{\\rtf1 one\\par} two} {\\b three}\r\n\0", 34) << QStringLiteral("one");
     QTest::newRow("nested table cells")
         << QByteArray("{\\rtf1 \\pard\\intbl a\\cell\\pard\\intbl\\itap2 b\\nestcell c\\nestcell"
                       "{\\*\\nesttableprops\\trowd\\nestrow}\\cell\\row}")
