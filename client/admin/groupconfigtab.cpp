@@ -23,12 +23,16 @@ constexpr int kButtonTop = 3300, kButtonWidth = 1035, kButtonHeight = 345, kButt
 } // namespace
 
 GroupConfigTab::GroupConfigTab(modTidings& mod, frmTidingsSystem& console, QWidget* fraGlobalGroups)
-    : m(mod), m_console(console), m_frame(fraGlobalGroups)
+    : m(mod), m_console(console), m_frame(fraGlobalGroups), m_context(new QObject(fraGlobalGroups))
 {
     buildControls();
 }
 
-GroupConfigTab::~GroupConfigTab() = default;
+GroupConfigTab::~GroupConfigTab()
+{
+    // The context of every connection: when the tab goes, nothing reaches it.
+    delete m_context.data();
+}
 
 void GroupConfigTab::buildControls()
 {
@@ -43,17 +47,17 @@ void GroupConfigTab::buildControls()
         txtGrp[i]->setMaxLength(GrpRec::GrpName.width);
         Twips::setGeometry(txtGrp[i], left + kBoxLeft, top, kBoxWidth, kBoxHeight);
         lblGrp[i]->setBuddy(txtGrp[i]);
-        QObject::connect(txtGrp[i], &QLineEdit::textChanged, m_frame, [this, i] { txtGrp_Change(i); });
+        QObject::connect(txtGrp[i], &QLineEdit::textChanged, m_context, [this, i] { txtGrp_Change(i); });
     }
     cmdGroupUpdate = new QPushButton(QStringLiteral("&Update"), m_frame);
     cmdGroupUpdate->setObjectName(QStringLiteral("cmdGroupUpdate"));
     Twips::setGeometry(cmdGroupUpdate, kButtonRight - 2 * kButtonWidth - 75, kButtonTop, kButtonWidth,
                        kButtonHeight);
-    QObject::connect(cmdGroupUpdate, &QPushButton::clicked, m_frame, [this] { cmdGroupUpdate_Click(); });
+    QObject::connect(cmdGroupUpdate, &QPushButton::clicked, m_context, [this] { cmdGroupUpdate_Click(); });
     cmdGroupCancel = new QPushButton(QStringLiteral("&Cancel"), m_frame);
     cmdGroupCancel->setObjectName(QStringLiteral("cmdGroupCancel"));
     Twips::setGeometry(cmdGroupCancel, kButtonRight - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);
-    QObject::connect(cmdGroupCancel, &QPushButton::clicked, m_frame, [this] { cmdGroupCancel_Click(); });
+    QObject::connect(cmdGroupCancel, &QPushButton::clicked, m_context, [this] { cmdGroupCancel_Click(); });
     for (QPushButton* b : {cmdGroupUpdate, cmdGroupCancel})
         b->setAutoDefault(false);
 

@@ -2,6 +2,9 @@
 // The console's "Group Configuration" tab (frame fraGlobalGroups): the sixteen group names.
 #include "client/admin/consoletab.h"
 
+#include <QObject>
+#include <QPointer>
+
 class modTidings;
 class frmTidingsSystem;
 class QLabel;
@@ -39,4 +42,5 @@ private:
     modTidings& m;
     frmTidingsSystem& m_console;
     QWidget* m_frame;
+    QPointer<QObject> m_context;
 };

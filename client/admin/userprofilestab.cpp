@@ -109,14 +109,18 @@ private:
 UserProfilesTab::UserProfilesTab(modTidings& mod, frmTidingsSystem& console, QWidget* fraUsrSetup)
     : m(mod), m_console(console), m_frame(fraUsrSetup)
 {
-    buildControls();
+    // The filter is also the context of every connection: when the tab goes, nothing reaches it.
     m_filter = new Filter(*this);
+    buildControls();
     txtFind->installEventFilter(m_filter);
     lvUsr->installEventFilter(m_filter);
     lvUsr->viewport()->installEventFilter(m_filter);
 }
 
-UserProfilesTab::~UserProfilesTab() = default;
+UserProfilesTab::~UserProfilesTab()
+{
+    delete m_filter.data();
+}
 
 // ---- controls ---------------------------------------------------------------------------------------
 
@@ -126,7 +130,7 @@ void UserProfilesTab::buildControls()
     txtFind->setObjectName(QStringLiteral("txtFind"));
     txtFind->setMaxLength(UsrRec::Login.width);
     Twips::setGeometry(txtFind, kLeft, 30, kListWidth, kBoxHeight);
-    QObject::connect(txtFind, &QLineEdit::textChanged, m_frame, [this] { txtFind_Change(); });
+    QObject::connect(txtFind, &QLineEdit::textChanged, m_filter, [this] { txtFind_Change(); });
 
     lvUsr = new QTreeWidget(m_frame);
     lvUsr->setObjectName(QStringLiteral("lvUsr"));
@@ -159,7 +163,7 @@ void UserProfilesTab::buildControls()
     cmdCurrent->setAutoDefault(false);
     Twips::setGeometry(cmdCurrent, kRight + kRightWidth - kCurrentWidth, 15, kCurrentWidth,
                        kButtonHeight + 15);
-    QObject::connect(cmdCurrent, &QPushButton::clicked, m_frame, [this] { cmdCurrent_Click(); });
+    QObject::connect(cmdCurrent, &QPushButton::clicked, m_filter, [this] { cmdCurrent_Click(); });
 
     lblDesc = new QLabel(m_frame);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
@@ -175,7 +179,7 @@ void UserProfilesTab::buildControls()
     chkUsrList = new QCheckBox(QStringLiteral("User &Send List"), m_frame);
     chkUsrList->setObjectName(QStringLiteral("chkUsrList"));
     Twips::setGeometry(chkUsrList, kRight, 1365, kHalf, kOptionHeight + 15);
-    QObject::connect(chkUsrList, &QCheckBox::clicked, m_frame, [this] { chkUsrList_Click(); });
+    QObject::connect(chkUsrList, &QCheckBox::clicked, m_filter, [this] { chkUsrList_Click(); });
 
     const char* names[4] = {"cmdUsrAdd", "cmdUsrUpdate", "cmdUsrDelete", "cmdUsrCancel"};
     const char* captions[4] = {"&Add", "&Update", "&Delete", "&Cancel"};
@@ -188,10 +192,10 @@ void UserProfilesTab::buildControls()
         Twips::setGeometry(b, kRight + i * (buttonWidth + 75), kBottom, buttonWidth, kButtonHeight);
         *buttons[i] = b;
     }
-    QObject::connect(cmdUsrAdd, &QPushButton::clicked, m_frame, [this] { cmdUsrAdd_Click(); });
-    QObject::connect(cmdUsrUpdate, &QPushButton::clicked, m_frame, [this] { cmdUsrUpdate_Click(); });
-    QObject::connect(cmdUsrDelete, &QPushButton::clicked, m_frame, [this] { cmdUsrDelete_Click(); });
-    QObject::connect(cmdUsrCancel, &QPushButton::clicked, m_frame, [this] { cmdUsrCancel_Click(); });
+    QObject::connect(cmdUsrAdd, &QPushButton::clicked, m_filter, [this] { cmdUsrAdd_Click(); });
+    QObject::connect(cmdUsrUpdate, &QPushButton::clicked, m_filter, [this] { cmdUsrUpdate_Click(); });
+    QObject::connect(cmdUsrDelete, &QPushButton::clicked, m_filter, [this] { cmdUsrDelete_Click(); });
+    QObject::connect(cmdUsrCancel, &QPushButton::clicked, m_filter, [this] { cmdUsrCancel_Click(); });
 
     lblAllUsers = new QLabel(QStringLiteral("By default, any user not in the Tidings database will receive "
                                             "messages sent to the group 'All Users'."),
@@ -261,11 +265,11 @@ void UserProfilesTab::buildOptions()
         }
     }
     for (int i = 0; i < 2; ++i) {
-        QObject::connect(optMode[i], &QRadioButton::toggled, m_frame, [this, i](bool on) {
+        QObject::connect(optMode[i], &QRadioButton::toggled, m_filter, [this, i](bool on) {
             if (on)
                 optMode_Click(i);
         });
-        QObject::connect(optNotify[i], &QRadioButton::toggled, m_frame, [this, i](bool on) {
+        QObject::connect(optNotify[i], &QRadioButton::toggled, m_filter, [this, i](bool on) {
             if (on)
                 optNotify_Click(i);
         });

@@ -8,6 +8,7 @@
 #include "client/admin/consoletab.h"
 #include "common/records/usrrec.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -101,7 +102,7 @@ private:
     modTidings& m;
     frmTidingsSystem& m_console;
     QWidget* m_frame;
-    Filter* m_filter = nullptr;
+    QPointer<QObject> m_filter;
     bool m_exists = false;
     // The record as UsrRecDsp read it: its key and the user's own defaults (fields 9-15).
     UsrRec m_shown;
