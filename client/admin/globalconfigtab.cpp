@@ -287,14 +287,15 @@ bool GlobalConfigTab::writeKey(const ConfigEntry& entry, const QString& value)
 
 bool GlobalConfigTab::GlobalUpd()
 {
-    m.gsPort = txtAppPort->text().trimmed();
-    if (!writeKey(ConfigEntries::WinSockPort, m.gsPort))
+    // A value that could not be written does not become this client's value either.
+    const QString port = txtAppPort->text().trimmed();
+    if (!writeKey(ConfigEntries::WinSockPort, port))
         return false;
-    m_console.GlobalPort = m.gsPort;
-    m.gsRetentionDays = txtRetention->text().trimmed();
-    if (!writeKey(ConfigEntries::MsgRetentionDays, m.gsRetentionDays))
+    m.gsPort = m_console.GlobalPort = port;
+    const QString retention = txtRetention->text().trimmed();
+    if (!writeKey(ConfigEntries::MsgRetentionDays, retention))
         return false;
-    m_console.GlobalRetention = m.gsRetentionDays;
+    m.gsRetentionDays = m_console.GlobalRetention = retention;
 
     m.gsTimeFormat = optTime[0]->isChecked() ? QStringLiteral("12hr") : QStringLiteral("24hr");
     m_console.TimeCaption = chosenCaption(optTime);

@@ -365,6 +365,7 @@ private slots:
         QVERIFY2(boxes.at(1).startsWith(QStringLiteral("screen|3|GlobalUpd Error # 75\r")),
                  qPrintable(boxes.at(1)));
         QVERIFY(!tab->cmdGlobalUpdate->isEnabled());
+        QCOMPARE(office->mod.gsPort, QStringLiteral("5891")); // not written, not taken
     }
 
     // The backup: no question, the copies, then the notice; a backup that failed is not announced.
