@@ -23,7 +23,8 @@ frmTidingsCalendar::frmTidingsCalendar(modTidings& mod, frmTidingsSchedule& edit
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Twips::toPxX(60), Twips::toPxY(60), Twips::toPxX(60), Twips::toPxY(60));
     layout->addWidget(calSend);
-    setFixedSize(qMax(calSend->sizeHint().width(), Twips::toPxX(3600)) + Twips::toPxX(120),
+    // Wide enough for the caption in the title bar too.
+    setFixedSize(qMax(calSend->sizeHint().width(), Twips::toPxX(4500)) + Twips::toPxX(120),
                  qMax(calSend->sizeHint().height(), Twips::toPxY(2700)) + Twips::toPxY(120));
     // A click, or Enter on a day, picks it.
     connect(calSend, &QCalendarWidget::clicked, this, &frmTidingsCalendar::calSend_Click);

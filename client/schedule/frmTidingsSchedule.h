@@ -10,8 +10,9 @@
 // Closing after a change leaves gbSendPending set with gsMsgKind "sch", so that the main window's next
 // activation only resets its send state.
 //
-// The window's routines are split over two files: this window's lists and actions in
-// frmTidingsSchedule.cpp, the schedule type, weekdays, date and time entry in frmTidingsScheduleEntry.cpp.
+// The window's routines are split over three files: the window, its recipients and message files in
+// frmTidingsSchedule.cpp; the schedule list and the actions on the file in frmTidingsScheduleRecords.cpp;
+// the schedule type, weekdays, date and time entry in frmTidingsScheduleEntry.cpp.
 #include "common/records/schrec.h"
 #include "common/ui/positioneddialog.h"
 
