@@ -75,8 +75,8 @@ lan_say "datagram to shown over the share (ms): ${seen[*]}"
 # The datagram first, the file two seconds later: the old four tries 200 ms apart gave it up.
 lan_send pc-a "usr|pc-b|pc-a|late-1.rtf"
 sleep 2
+written=$(now) # the moment the write begins: nothing can show the text before it
 put_via pc-a late-1.rtf "Written two seconds late"
-written=$(now)
 shown_whole pc-b late-1.rtf "$written"
 lan_say "late file, written to shown on pc-b: $delay ms"
 
@@ -85,9 +85,9 @@ lan_say "late file, written to shown on pc-b: $delay ms"
 : >"$(lan_smb_path pc-a)/Messages/late-2.rtf"
 lan_send pc-a "grp|oxoooooooooooooo|pc-a|late-2.rtf"
 sleep 0.4
+written=$(now)
 printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 %s\\par}' "Saved after the name was taken" \
     1<>"$(lan_smb_path pc-a)/Messages/late-2.rtf"
-written=$(now)
 for pc in pc-b pc-c; do
     shown_whole "$pc" late-2.rtf "$written"
     lan_say "seen empty, content written to shown on $pc: $delay ms"
@@ -119,12 +119,13 @@ put_via pc-a before-restart.rtf "On the share before the restart"
 lan_smb_stop
 down=$(now)
 lan_send pc-a "grp|oxoooooooooooooo|pc-a|before-restart.rtf"
-# While the client tries to reach the server, datagrams are still taken in.
+# While the clients try to reach the server, datagrams are still taken in (here by the administrator's
+# client, which is not waiting for the message above).
 sleep 1
 sent=$(now)
-lan_send pc-a "usr|pc-c|pc-a|during-outage.rtf"
-lan_wait_listed "${log[pc-c]}" during-outage.rtf 10 "${pid[pc-c]}" || lan_fail "pc-c did not list a message while the server was down"
-lan_say "pc-c listed a message $(($(logged "${log[pc-c]}" "Tidings listed message during-outage.rtf") - sent)) ms after it was sent, the server down"
+lan_send pc-peer "usr|pc-a|pc-peer|during-outage.rtf"
+lan_wait_listed "$LAN_ADM_LOG" during-outage.rtf 10 "$adm" || lan_fail "pc-a did not list a message while the server was down"
+lan_say "pc-a listed a message within $(($(now) - sent)) ms of its sending, the server down"
 sleep 1
 lan_smb_start
 up=$(now)
