@@ -8,7 +8,8 @@ usage: check.py RUN_DIR MESSAGES_DIR USER_GROUPS
 A message counts as lost when a client that was up when it was sent did not list it, when a client
 listed it twice or listed one not addressed to it, when a client gave up as unreachable a file that was
 on the share, when it showed a message before its file held the text, and when a file written and never
-deleted is missing from the server or differs from what was written. Datagrams sent within half a second
+deleted is missing from the server or differs from what was written. A write that the share refused the
+sending PC is reported, not counted: the message was never on the share. Datagrams sent within half a second
 of a client's start or kill are not counted either way.
 """
 import collections
@@ -40,7 +41,7 @@ def log_lines(path):
 def main():
     run, msgs, user_groups = sys.argv[1:4]
     groups = dict(pair.split("=") for pair in user_groups.split(","))
-    sent, writes, deletes, end = {}, {}, {}, None
+    sent, writes, deletes, refused, end = {}, {}, {}, {}, None
     for line in open(os.path.join(run, "journal.tsv")):
         f = line.rstrip("\n").split("\t")
         if f[0] == "send":
@@ -50,6 +51,8 @@ def main():
             writes[f[1]] = float(f[2])
         elif f[0] == "delete":
             deletes[f[1]] = float(f[2])
+        elif f[0] == "write-failed":
+            refused[f[1]] = os.strerror(int(f[3]))
         elif f[0] == "end":
             end = float(f[1])
 
@@ -131,7 +134,7 @@ def main():
     on_server = 0
     for name, m in sent.items():
         path = os.path.join(msgs, name)
-        if m["fate"] in ("ok", "late"):
+        if m["fate"] in ("ok", "late") and name not in refused:
             try:
                 data = open(path, "rb").read()
             except OSError:
@@ -151,7 +154,10 @@ def main():
     print("listed             %s" % ", ".join("%s %d" % kv for kv in sorted(listed_total.items())))
     print("loads              shown %d, given up %d (deleted or never written files among them); "
           "%d probes loaded to the end" % (loads["shown"], loads["given up"], loads["probes"]))
-    print("files on server    %d of %d written and not deleted" % (on_server, fates["ok"] + fates["late"]))
+    print("files on server    %d of %d written and not deleted" % (on_server, fates["ok"] + fates["late"] - len(refused)))
+    if refused:
+        print("writes the share refused the sending PC: %d (%s)"
+              % (len(refused), ", ".join("%s %s" % kv for kv in sorted(refused.items())[:5])))
     for kind, text in resources(run):
         problem(kind, text)
     lost = sum(problems.values())
