@@ -396,6 +396,14 @@ void Rtf::Reader::handleCharacterWord(const Keyword& k, const Token& t)
         script = &s.scripts[static_cast<size_t>(s.named)];
     else if (associated)
         script = &s.scripts[static_cast<size_t>(Script::Complex)];
+    const int halfPoints = std::clamp(t.param, kMinHalfPoints, kMaxHalfPoints);
+    // Sets the run's own property (unless the word is an associated one) and the script's.
+    const auto set = [&](auto& own, auto field, auto value, auto scriptValue) {
+        if (!associated)
+            own = value;
+        if (script)
+            script->*field = scriptValue;
+    };
     switch (k.kw) {
     case Kw::Plain:
         s.bold = s.italic = s.underline = s.hidden = false;
@@ -409,33 +417,21 @@ void Rtf::Reader::handleCharacterWord(const Keyword& k, const Token& t)
         break;
     case Kw::F:
     case Kw::AF:
-        if (!associated)
-            s.font = t.param;
-        if (script)
-            script->font = t.param >= 0 ? t.param : -1;
+        set(s.font, &ScriptProps::font, t.param, t.param >= 0 ? t.param : -1);
         break;
     case Kw::Fs:
     case Kw::AFs:
         if (t.param <= 0)
             return;
-        if (!associated)
-            s.halfPoints = std::clamp(t.param, kMinHalfPoints, kMaxHalfPoints);
-        if (script)
-            script->halfPoints = std::clamp(t.param, kMinHalfPoints, kMaxHalfPoints);
+        set(s.halfPoints, &ScriptProps::halfPoints, halfPoints, halfPoints);
         break;
     case Kw::B:
     case Kw::AB:
-        if (!associated)
-            s.bold = on(t);
-        if (script)
-            script->bold = on(t) ? 1 : 0;
+        set(s.bold, &ScriptProps::bold, on(t), static_cast<qint8>(on(t)));
         break;
     case Kw::I:
     case Kw::AI:
-        if (!associated)
-            s.italic = on(t);
-        if (script)
-            script->italic = on(t) ? 1 : 0;
+        set(s.italic, &ScriptProps::italic, on(t), static_cast<qint8>(on(t)));
         break;
     case Kw::Ul:
         s.underline = on(t);

@@ -128,6 +128,8 @@ private:
     DoubleByteCodecs m_codecs;
     ByteDecoder m_decoder;
     int m_decoderCodePage = -1;
+    int m_decoderFont = -1; // the font and font table version m_decoder was chosen for
+    int m_decoderVersion = -1;
     unsigned char m_lead = 0; // a lead byte of a double-byte code page waiting for its trail byte
 
     std::vector<QColor> m_colors;

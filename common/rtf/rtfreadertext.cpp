@@ -282,10 +282,16 @@ const Rtf::ByteDecoder& Rtf::Reader::decoder()
     if (m_state.dest == Dest::FontTable) {
         codePage = m_fontDef.codePage > 0 ? m_fontDef.codePage
                                           : codePageForCharset(m_fontDef.charset, m_ansiCodePage);
+        m_decoderVersion = -1; // chosen for no font
     } else {
-        const auto it = m_fonts.constFind(fontOf(namedScript()));
+        const int font = fontOf(namedScript());
+        if (font == m_decoderFont && m_decoderVersion == m_fontsVersion)
+            return m_decoder;
+        const auto it = m_fonts.constFind(font);
         if (it != m_fonts.constEnd())
             codePage = codePageForFont(it->charset, it->codePage, it->name, m_ansiCodePage);
+        m_decoderFont = font;
+        m_decoderVersion = m_fontsVersion;
     }
     if (codePage != m_decoderCodePage) {
         m_decoder = ByteDecoder(codePage, m_codecs.codec(codePage));

@@ -1,5 +1,6 @@
 #include "tests/unit/rtf/rtftestutil.h"
 
+#include "common/rtf/rtfcodec.h"
 #include "common/rtf/rtfformat.h"
 
 #include <QFile>
@@ -102,6 +103,37 @@ QStringList RtfTest::paragraphs(const QTextDocument* doc)
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
         out << block.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
     return out;
+}
+
+QString RtfTest::readDescribed(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    Rtf::read(rtf, &doc);
+    return describe(&doc);
+}
+
+QByteArray RtfTest::mutated(QByteArray data, QRandomGenerator& rng, const QByteArray& special, int maxEdits,
+                            int maxCut, int maxCopy)
+{
+    const int edits = 1 + rng.bounded(maxEdits);
+    for (int e = 0; e < edits; ++e) {
+        const int at = rng.bounded(static_cast<int>(data.size()));
+        switch (rng.bounded(4)) {
+        case 0:
+            data[at] = special.at(rng.bounded(static_cast<int>(special.size())));
+            break;
+        case 1:
+            data[at] = static_cast<char>(rng.bounded(256));
+            break;
+        case 2:
+            data.remove(at, rng.bounded(maxCut));
+            break;
+        default:
+            data.insert(at, data.mid(rng.bounded(static_cast<int>(data.size())), rng.bounded(maxCopy)));
+            break;
+        }
+    }
+    return data;
 }
 
 QTextCharFormat RtfTest::format(const QString& style)

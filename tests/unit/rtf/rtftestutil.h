@@ -3,6 +3,7 @@
 // formatting, and a builder for documents.
 #include <QByteArray>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -22,6 +23,14 @@ QString describe(const QTextDocument* doc);
 
 // Paragraph texts with line breaks as '\n' and pictures as U+FFFC.
 QStringList paragraphs(const QTextDocument* doc);
+
+// describe() of the document the RTF reads to.
+QString readDescribed(const QByteArray& rtf);
+
+// A copy of data with random damage: 1 to maxEdits times a byte replaced by one of `special` or by
+// any byte, up to maxCut bytes cut out, or up to maxCopy bytes of elsewhere copied in.
+QByteArray mutated(QByteArray data, QRandomGenerator& rng, const QByteArray& special, int maxEdits,
+                   int maxCut, int maxCopy);
 
 // Character format from a list such as "b,i,u,14pt,#c00000,font=Courier New,link=http://x".
 QTextCharFormat format(const QString& style);

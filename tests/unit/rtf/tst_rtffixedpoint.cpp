@@ -112,7 +112,7 @@ void TestRtfFixedPoint::fixtures()
 }
 
 // Random damage to every fixture: bytes replaced by RTF's special characters or by any byte, cut
-// out, or copied from elsewhere in the file.
+// out, or copied from elsewhere in the file. RTF_ROUNDS=n adds n rounds to each fixture.
 void TestRtfFixedPoint::mutatedFixtures()
 {
     const QByteArray special("{}\\'*0123456789 \r\n;\x01\x7f\x80\xff");
@@ -120,25 +120,7 @@ void TestRtfFixedPoint::mutatedFixtures()
     for (const QString& name : fixtureNames()) {
         const QByteArray original = readFixture(name);
         for (int round = 0; round < qEnvironmentVariableIntValue("RTF_ROUNDS") + 60; ++round) {
-            QByteArray data = original;
-            const int edits = 1 + rng.bounded(12);
-            for (int e = 0; e < edits; ++e) {
-                const int at = rng.bounded(static_cast<int>(data.size()));
-                switch (rng.bounded(4)) {
-                case 0:
-                    data[at] = special.at(rng.bounded(static_cast<int>(special.size())));
-                    break;
-                case 1:
-                    data[at] = static_cast<char>(rng.bounded(256));
-                    break;
-                case 2:
-                    data.remove(at, rng.bounded(40));
-                    break;
-                default:
-                    data.insert(at, data.mid(rng.bounded(static_cast<int>(data.size())), rng.bounded(120)));
-                    break;
-                }
-            }
+            const QByteArray data = mutated(original, rng, special, 12, 40, 120);
             const QString fault = fixedPointFault(data);
             if (!fault.isEmpty()) {
                 QFile out(QDir::temp().filePath(QStringLiteral("rtf-fixed-point-fault.rtf")));

@@ -203,20 +203,19 @@ void TestRtfInterop::writeCases()
 // One converter run converts all cases: starting the office suite takes seconds.
 QString TestRtfInterop::convertWithOffice(const QString& format, const QString& outDir)
 {
-    const auto done = m_conversions.constFind(outDir);
-    if (done != m_conversions.constEnd())
-        return *done;
     writeCases();
     QStringList files;
     for (int i = 0; i < cases().size(); ++i)
         files << m_dir.filePath(QStringLiteral("case%1.rtf").arg(i));
-    const QString error = convertFiles(files, format, outDir);
-    m_conversions.insert(outDir, error);
-    return error;
+    return convertFiles(files, format, outDir);
 }
 
+// Converts the files into outDir once; later calls for the same folder give the first result.
 QString TestRtfInterop::convertFiles(const QStringList& files, const QString& format, const QString& outDir)
 {
+    const auto done = m_conversions.constFind(outDir);
+    if (done != m_conversions.constEnd())
+        return *done;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
     QStringList args{QStringLiteral("-env:UserInstallation=file://") +
@@ -241,6 +240,7 @@ QString TestRtfInterop::convertFiles(const QStringList& files, const QString& fo
     } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error = QStringLiteral("the converter failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
     }
+    m_conversions.insert(outDir, error);
     return error;
 }
 
@@ -332,14 +332,12 @@ void TestRtfInterop::foreignText()
     QFETCH(int, index);
     const Foreign& f = foreignDocuments().at(index);
     const QString outDir = QStringLiteral("foreign");
-    if (!m_conversions.contains(outDir)) {
-        QStringList files;
-        for (const Foreign& d : foreignDocuments())
-            files << fixturePath(QLatin1String(d.name) + QLatin1String(".rtf"));
-        m_conversions.insert(outDir, convertFiles(files, QStringLiteral("txt:Text (encoded):UTF8"), outDir));
-    }
-    if (!m_conversions.value(outDir).isEmpty())
-        QFAIL(qPrintable(m_conversions.value(outDir)));
+    QStringList files;
+    for (const Foreign& d : foreignDocuments())
+        files << fixturePath(QLatin1String(d.name) + QLatin1String(".rtf"));
+    const QString error = convertFiles(files, QStringLiteral("txt:Text (encoded):UTF8"), outDir);
+    if (!error.isEmpty())
+        QFAIL(qPrintable(error));
     QFile out(m_dir.filePath(outDir + QLatin1Char('/') + QLatin1String(f.name) + QLatin1String(".txt")));
     QVERIFY2(out.open(QIODevice::ReadOnly), "no text file converted");
     QString office = normalizedOutput(out.readAll());
@@ -383,13 +381,11 @@ void TestRtfInterop::officeDocuments()
         QSKIP("soffice is not installed (package libreoffice-writer-nogui)");
     QFETCH(QString, name);
     const QString outDir = QStringLiteral("office");
-    if (!m_conversions.contains(outDir)) {
-        const QStringList files{fixturePath(QStringLiteral("office_scripts.fodt")),
-                                fixturePath(QStringLiteral("office_shape_pictures.fodt"))};
-        m_conversions.insert(outDir, convertFiles(files, QStringLiteral("rtf"), outDir));
-    }
-    if (!m_conversions.value(outDir).isEmpty())
-        QFAIL(qPrintable(m_conversions.value(outDir)));
+    const QStringList files{fixturePath(QStringLiteral("office_scripts.fodt")),
+                            fixturePath(QStringLiteral("office_shape_pictures.fodt"))};
+    const QString error = convertFiles(files, QStringLiteral("rtf"), outDir);
+    if (!error.isEmpty())
+        QFAIL(qPrintable(error));
     QTextDocument fresh;
     QVERIFY(Rtf::loadFile(m_dir.filePath(outDir + QLatin1Char('/') + name + QLatin1String(".rtf")), &fresh));
     QTextDocument saved;

@@ -13,13 +13,6 @@ using namespace RtfTest;
 
 namespace
 {
-QString readDescribed(const QByteArray& rtf)
-{
-    QTextDocument doc;
-    Rtf::read(rtf, &doc);
-    return describe(&doc);
-}
-
 // Link texts and targets in document order, as "text -> href".
 QStringList linksOf(const QTextDocument& doc)
 {

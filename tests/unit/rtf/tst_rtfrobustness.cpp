@@ -201,25 +201,7 @@ void TestRtfRobustness::mutatedFixtures()
     for (const QString& name : names) {
         const QByteArray original = readFixture(name);
         for (int round = 0; round < 100; ++round) {
-            QByteArray data = original;
-            const int edits = 1 + rng.bounded(20);
-            for (int e = 0; e < edits; ++e) {
-                const int at = rng.bounded(static_cast<int>(data.size()));
-                switch (rng.bounded(4)) {
-                case 0:
-                    data[at] = special.at(rng.bounded(static_cast<int>(special.size())));
-                    break;
-                case 1:
-                    data[at] = static_cast<char>(rng.bounded(256));
-                    break;
-                case 2:
-                    data.remove(at, rng.bounded(50));
-                    break;
-                default:
-                    data.insert(at, data.mid(rng.bounded(static_cast<int>(data.size())), rng.bounded(200)));
-                    break;
-                }
-            }
+            const QByteArray data = mutated(original, rng, special, 20, 50, 200);
             QTextDocument doc;
             QElapsedTimer timer;
             timer.start();

@@ -11,13 +11,6 @@ using namespace RtfTest;
 
 namespace
 {
-QString readDescribed(const QByteArray& rtf)
-{
-    QTextDocument doc;
-    Rtf::read(rtf, &doc);
-    return describe(&doc);
-}
-
 // "text=family" for each run of the first paragraph.
 QStringList familiesOf(const QByteArray& rtf)
 {
@@ -204,15 +197,6 @@ void TestRtfScripts::doubleByte_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'93q\\'94}") << QString::fromUtf8("“q”");
 }
 
-void TestRtfScripts::doubleByte()
-{
-    QFETCH(QByteArray, rtf);
-    QFETCH(QString, expected);
-    QTextDocument doc;
-    QVERIFY(Rtf::read(rtf, &doc));
-    QCOMPARE(paragraphs(&doc).join(u'\n'), expected);
-}
-
 // Font names in the font table are in the font's own code page.
 void TestRtfScripts::fontNameInDoubleByte()
 {
@@ -244,13 +228,18 @@ void TestRtfScripts::symbolFonts_data()
     QTest::newRow("back to a text font") << head + "{\\f1 a}a}" << QString::fromUtf8("αa");
 }
 
-void TestRtfScripts::symbolFonts()
+void TestRtfScripts::doubleByte()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;
     QVERIFY(Rtf::read(rtf, &doc));
     QCOMPARE(paragraphs(&doc).join(u'\n'), expected);
+}
+
+void TestRtfScripts::symbolFonts()
+{
+    doubleByte(); // the same check, on the symbol fonts' rows
 }
 
 QTEST_MAIN(TestRtfScripts)
