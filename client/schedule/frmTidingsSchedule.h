@@ -178,6 +178,10 @@ private:
     // A list item's eight columns and tag from a record.
     static void showRecord(QTreeWidgetItem* item, const SchRec& rec, int number);
     QTreeWidgetItem* scheduleItem(int number) const;
+    // The schedule a list item shows.
+    static SchRec listedRecord(const QTreeWidgetItem* item);
+    // Lists the file afresh after another PC changed a schedule shown here.
+    void relist();
     QList<QTreeWidgetItem*> selectedRecipients() const;
     // Sorts a list by its sort column, as text in any case.
     static void sortList(QTreeWidget* list, int column, Qt::SortOrder order);

@@ -282,19 +282,23 @@ void frmTidingsSchedule::SchRecUpd()
     mDayName = day;
     SchRec rec = entryRecord(recipients.first(), day);
     rec.sendTo = rec.sendTo.trimmed();
+    // The record is rewritten only while it holds the schedule listed here.
     FileError error;
-    if (SchFile::SchRecUpd(m.gsDataPath, mRecNo, rec, &error)) {
+    QTreeWidgetItem* item = scheduleItem(mRecNo);
+    if (item && SchFile::SchRecUpd(m.gsDataPath, mRecNo, rec, listedRecord(item), &error)) {
         mChanged = true;
-        if (QTreeWidgetItem* item = scheduleItem(mRecNo)) {
-            const QScopedValueRollback<int> quiet(m_quiet, m_quiet + 1);
-            showRecord(item, rec, mRecNo);
-            sortList(lvSchedule, m_scheduleSortColumn, m_scheduleSortOrder);
-        }
+        const QScopedValueRollback<int> quiet(m_quiet, m_quiet + 1);
+        showRecord(item, rec, mRecNo);
+        sortList(lvSchedule, m_scheduleSortColumn, m_scheduleSortOrder);
     }
     if (!error.ok()) {
+        m.reportError(QStringLiteral("SchRecUpd"), error);
+        if (error.number == FileError::ChangedElsewhere) {
+            relist();
+            return;
+        }
         // The schedule stays on show for another try.
         mMode = QStringLiteral("dsp");
-        m.reportError(QStringLiteral("SchRecUpd"), error);
         return;
     }
     mRecNo = 0;
@@ -311,13 +315,34 @@ void frmTidingsSchedule::SchRecDel()
         if (!item->isSelected())
             continue;
         mRecNo = static_cast<qint16>(tagNumber(item));
-        // The item goes only with its record: a schedule that stays in the file stays listed.
-        if (SchFile::SchRecDel(m.gsDataPath, {mRecNo}, &error)) {
+        // The item goes only with its record, and a record is freed only while it holds the schedule
+        // listed here: a schedule that stays in the file stays listed.
+        if (SchFile::SchRecDel(m.gsDataPath, mRecNo, listedRecord(item), &error)) {
             delete item;
             mChanged = true;
         }
     }
     mRecNo = 0;
-    if (!error.ok())
+    if (!error.ok()) {
         m.reportError(QStringLiteral("SchRecDel"), error);
+        if (error.number == FileError::ChangedElsewhere)
+            relist();
+    }
+}
+
+SchRec frmTidingsSchedule::listedRecord(const QTreeWidgetItem* item)
+{
+    SchRec rec;
+    QString* fields[8] = {&rec.schType, &rec.schDate,  &rec.schDay, &rec.schTime,
+                          &rec.sentBy,  &rec.rcptType, &rec.sendTo, &rec.msgFile};
+    for (int i = 0; i < 8; ++i)
+        *fields[i] = item->text(i);
+    return rec;
+}
+
+void frmTidingsSchedule::relist()
+{
+    // Another PC changed the file: the list shows it as it is now, and nothing stays chosen.
+    SchRecLst();
+    cmdSchCancel_Click();
 }

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace
 {
 const TextField<SchRec> kFields[] = {
@@ -53,6 +55,14 @@ SchRec SchRec::trimmed() const
             t.*f.value = (t.*f.value).trimmed();
     }
     return t;
+}
+
+bool SchRec::sameAs(const SchRec& other) const
+{
+    const SchRec a = trimmed(), b = other.trimmed();
+    return a.schType == b.schType && a.schDate == b.schDate && a.schDay == b.schDay &&
+           a.schTime == b.schTime && a.rcptType == b.rcptType && a.sentBy == b.sentBy &&
+           a.sendTo == b.sendTo && a.msgFile == b.msgFile;
 }
 
 int SchRec::number() const
@@ -166,4 +176,42 @@ bool SchFile::SchRecDel(const QString& dataPath, const QVector<int>& numbers, Fi
                 return e->ok();
             },
             error);
+}
+
+namespace
+{
+// Rewrites record n with what make gives for it, while the record still holds the schedule shown; a
+// free record is left free when leaveFree.
+bool whileShown(const QString& dataPath, int n, const SchRec& shown, bool leaveFree,
+                const std::function<SchRec()>& make, FileError* error)
+{
+    const RecordFile file(SchFile::path(dataPath), SchRec::Length);
+    return file.updating(
+        [&](RecordFile::Session& f, FileError* e) {
+            const QByteArray now = n <= f.count(e) ? f.read(n, e) : Record::blank(SchRec::Length);
+            if (!e->ok())
+                return false;
+            if (leaveFree && SchRec::isFree(now))
+                return true;
+            if (!SchRec::fromBytes(now).sameAs(shown)) {
+                *e = FileError::changedElsewhere(file.path(), n);
+                return false;
+            }
+            return f.write(n, make().toBytes(n), e);
+        },
+        error);
+}
+} // namespace
+
+bool SchFile::SchRecUpd(const QString& dataPath, int n, const SchRec& rec, const SchRec& shown,
+                        FileError* error)
+{
+    return whileShown(
+        dataPath, n, shown, false, [&rec] { return rec; }, error);
+}
+
+bool SchFile::SchRecDel(const QString& dataPath, int n, const SchRec& shown, FileError* error)
+{
+    return whileShown(
+        dataPath, n, shown, true, [] { return SchRec{}; }, error);
 }

@@ -35,6 +35,9 @@ struct SchRec {
     static bool isFree(const QByteArray& record);
     // Every field but recNo without surrounding blanks.
     SchRec trimmed() const;
+    // The same schedule as the schedule lists show it: the eight listed fields equal once trimmed
+    // (RecNo and RcptNo are not compared).
+    bool sameAs(const SchRec& other) const;
 
     // The record number of a listed record (its RecNo as a number), 0 when it is not one.
     int number() const;
@@ -67,8 +70,16 @@ SchRec SchRecDsp(const QString& dataPath, int n, FileError* error);
 bool SchRecAdd(const QString& dataPath, const QVector<SchRec>& recs, QVector<int>* written, FileError* error);
 // Rewrites record n whole from rec, RecNo from n.
 bool SchRecUpd(const QString& dataPath, int n, const SchRec& rec, FileError* error);
+// The editor's update of a schedule it shows: record n is rewritten only while it still holds that
+// schedule (sameAs shown), read and written in one step under the lock; otherwise nothing is written
+// and error says the record was changed on another PC.
+bool SchRecUpd(const QString& dataPath, int n, const SchRec& rec, const SchRec& shown, FileError* error);
 // Frees each record of the numbers in place, in one step under the file's lock: RecNo kept, every other
 // field blank; the file never shrinks. A number beyond the end of the file names no schedule and is
 // passed over.
 bool SchRecDel(const QString& dataPath, const QVector<int>& numbers, FileError* error);
+// The editor's delete of a schedule it shows: record n is freed only while it still holds that schedule
+// (a record freed meanwhile stays free and counts as done); a record another PC has filled with another
+// schedule is left alone and error says so.
+bool SchRecDel(const QString& dataPath, int n, const SchRec& shown, FileError* error);
 } // namespace SchFile

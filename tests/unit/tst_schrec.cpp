@@ -272,6 +272,51 @@ private slots:
         QCOMPARE(SchFile::SchRecDsp(dir.path(), 2, nullptr).schDay, QStringLiteral("Thu"));
     }
 
+    // The editor's update and delete act on the schedule it shows, never on one another PC put into the
+    // record meanwhile.
+    void changedOnAnotherPc_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // what another PC did to record 2
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("update, unchanged") << "" << true << 0 << true;
+        QTest::newRow("update, freed") << "freed" << true << 17 << false;
+        QTest::newRow("update, replaced") << "replaced" << true << 17 << false;
+        QTest::newRow("update, only blanks differ") << "padded" << true << 0 << true;
+        QTest::newRow("delete, unchanged") << "" << false << 0 << true;
+        QTest::newRow("delete, freed already") << "freed" << false << 0 << false;
+        QTest::newRow("delete, replaced") << "replaced" << false << 17 << false;
+    }
+    void changedOnAnotherPc()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, update);
+        QFETCH(int, error);
+        QFETCH(bool, written);
+        put(schFile(3));
+        const SchRec shown = SchFile::SchRecLst(dir.path(), nullptr).at(1);
+        QByteArray bytes = schFile(3);
+        if (meanwhile == QLatin1String("freed"))
+            bytes.replace(212, 212, freeRecord(2));
+        else if (meanwhile == QLatin1String("replaced"))
+            bytes.replace(212, 212,
+                          schFixture(2, "Once  08/01/2026   10:00 AMGrp01", "ben", "All Users", "new.rtf"));
+        else if (meanwhile == QLatin1String("padded"))
+            bytes.replace(212 + 35, 5, "anna "); // the same sender, written with its blanks
+        put(bytes);
+        const SchRec rec = schedule("Day", "", "Tue", QStringLiteral("07:00 AM"), "tuesday.rtf");
+        FileError e;
+        const bool ok = update ? SchFile::SchRecUpd(dir.path(), 2, rec, shown, &e)
+                               : SchFile::SchRecDel(dir.path(), 2, shown, &e);
+        QCOMPARE(ok, error == 0);
+        QCOMPARE(e.number, error);
+        QByteArray expected = bytes;
+        if (written)
+            expected.replace(212, 212, update ? rec.toBytes(2) : freeRecord(2));
+        QCOMPARE(get(), expected);
+    }
+
     // A shared folder that cannot be written: listed still, every write refused and nothing changed.
     void readOnlyFolder()
     {

@@ -627,6 +627,35 @@ private slots:
         QVERIFY(e->cmdSchAdd->isEnabled());
     }
 
+    // Another PC put another schedule into the record on show: Update and Delete leave it alone, say
+    // so, and the list shows the file as it is now.
+    void changedOnAnotherPc_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("update") << true;
+        QTest::newRow("delete") << false;
+    }
+    void changedOnAnotherPc()
+    {
+        QFETCH(bool, update);
+        writeFile(schPath(), fiveSchedules());
+        open();
+        showSchedule(2);
+        QByteArray changed = fiveSchedules();
+        changed.replace(212, 212,
+                        schRecord(2, "Daily              06:00 AMGrp02", "ben", "Accounts", "new.rtf"));
+        writeFile(schPath(), changed);
+        enter({"day Wed"});
+        press(update ? e->cmdSchUpdate : e->cmdSchDelete, 2);
+        const QString prefix = update ? "SchRecUpd Error # 17\r" : "SchRecDel Error # 17\r";
+        QVERIFY2(MsgBox::Seam::shown().last().text.startsWith(prefix),
+                 qPrintable(MsgBox::Seam::shown().last().text));
+        QCOMPARE(schFile(), changed);
+        QVERIFY(column(e->lvSchedule, 7).contains(QStringLiteral("new.rtf")));
+        QCOMPARE(e->lvSchedule->topLevelItemCount(), 5);
+        QCOMPARE(e->mode(), QString());
+    }
+
     // ---- damaged files and folders ------------------------------------------------------------------
 
     void damagedFileShownAsFarAsItGoes()
