@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using ConsoleTesting::Office;
@@ -366,6 +367,28 @@ private slots:
                  qPrintable(boxes.at(1)));
         QVERIFY(!tab->cmdGlobalUpdate->isEnabled());
         QCOMPARE(office->mod.gsPort, QStringLiteral("5891")); // not written, not taken
+    }
+
+    // "Change password..." asks for the old password and the new one over the console; closed, it
+    // changes nothing.
+    void changePasswordButton()
+    {
+        open();
+        console->show();
+        QVERIFY(QTest::qWaitForWindowExposed(console.get()));
+        QString title;
+        const QWidget* over = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            dialog->close();
+        });
+        tab->cmdPassword->click();
+        QCOMPARE(title, QStringLiteral("Change System Password"));
+        QCOMPARE(over, console.get());
+        QCOMPARE(ini(), kSettings);
     }
 
     // The backup: no question, the copies, then the notice; a backup that failed is not announced.

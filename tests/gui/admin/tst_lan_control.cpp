@@ -8,6 +8,8 @@
 #include "tests/mock/recordingplatform.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -460,6 +462,42 @@ private slots:
         QVERIFY(!tab->cmdSelect[0]->isEnabled());
         QCOMPARE(office->mod.gsMsgKind, QStringLiteral("ctg"));
         QVERIFY(shownTexts().isEmpty());
+    }
+
+    void unreadableDirectory_data()
+    {
+        QTest::addColumn<QString>("broken"); // what is made unreadable
+        QTest::addColumn<int>("sendType");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("group file") << "TidingsGrp.dat" << 0 << "ShowGroups Error # 75\r";
+        QTest::newRow("profile file") << "TidingsUsr.dat" << 1 << "ShowUsers Error # 75\r";
+        QTest::newRow("shared folder gone, groups") << "" << 0 << "ShowGroups Error # 76\r";
+        QTest::newRow("shared folder gone, users") << "" << 1 << "ShowUsers Error # 76\r";
+    }
+    void unreadableDirectory()
+    {
+        QFETCH(QString, broken);
+        QFETCH(int, sendType);
+        QFETCH(QString, error);
+        unlock();
+        if (broken.isEmpty()) {
+            office->mod.gsDataPath = office->path(QStringLiteral("gone"));
+        } else {
+            QVERIFY(QFile::remove(office->path(broken)));
+            QVERIFY(QDir().mkpath(office->path(broken)));
+        }
+        choose(tab->optSndType[1 - sendType]);
+        MsgBox::Seam::clear();
+        choose(tab->optSndType[sendType]);
+        const QStringList shown = shownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(error), qPrintable(shown.first()));
+        QCOMPARE(MsgBox::Seam::shown().first().kind, qint16(3));
+        // Nothing was chosen, so nothing can be sent; the tab stays usable.
+        QVERIFY(!tab->cmdSend->isEnabled());
+        QTest::mouseClick(tab->cmdCancel, Qt::LeftButton);
+        QVERIFY(tab->optSndType[0]->isChecked());
+        QVERIFY(wire.datagrams.isEmpty());
     }
 
     void failedBroadcast_data()
