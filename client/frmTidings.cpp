@@ -528,6 +528,10 @@ bool frmTidings::prepareSocket(quint16 remotePort, QString* error)
 
 bool frmTidings::sendPending()
 {
+    // Nothing waits: the activation that closing the send dialog brings may already have sent the list
+    // (or tried and failed), and a second call must not take that result back.
+    if (!m.gbSendPending)
+        return !m.gbMsgNotSent;
     const QString kind = m.gsMsgKind;
     const QStringList list = m.gsSendList;
     const qint16 count = m.giSendCount;

@@ -54,7 +54,12 @@ EOF
 replacer=$!
 LAN_PIDS+=("$replacer")
 
-for round in 1 2 3 4 5; do
+# At least five rounds, and on until the file has been replaced 50 times (a fast machine starts four
+# clients before the replacer has gone round that often).
+replaced() { awk '/^cycles/ { n = $2 } END { print n + 0 }' "$LAN_DIR/replacer.out"; }
+round=0
+while [ "$round" -lt 5 ] || { [ "$(replaced)" -lt 50 ] && [ "$round" -lt 40 ]; }; do
+    round=$((round + 1))
     declare -A pid=() log=()
     for pc in "${pcs[@]}"; do
         lan_spawn "$pc"
@@ -78,7 +83,7 @@ for round in 1 2 3 4 5; do
 done
 
 lan_stop "$replacer"
-cycles=$(awk '/^cycles/ { n = $2 } END { print n + 0 }' "$LAN_DIR/replacer.out")
+cycles=$(replaced)
 [ "$cycles" -ge 50 ] || lan_fail "the file was replaced only $cycles times"
 if grep -v '^cycles' "$LAN_DIR/replacer.out" | grep -q .; then
     lan_fail "a client wrote the settings file: $(grep -v '^cycles' "$LAN_DIR/replacer.out" | head -n 3)"

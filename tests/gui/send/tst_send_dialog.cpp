@@ -934,6 +934,13 @@ private slots:
         QVERIFY(!mod->gbSendPending);
         QCOMPARE(messageFiles(), QStringList{kSent});
         QVERIFY(sent.isEmpty());
+        // The activation that closing the dialog brings may have made that try before Send's own call:
+        // the second call finds nothing waiting and keeps the failure for Send to try again.
+        const int reports = MsgBox::Seam::shown().size();
+        QVERIFY(!w->sendPending());
+        QVERIFY(mod->gbMsgNotSent);
+        QCOMPARE(w->lblPopUpMsg->text(), QStringLiteral("Outgoing message has not been sent..."));
+        QCOMPARE(MsgBox::Seam::shown().size(), reports);
 
         int dialogs = 0;
         w->sendDialog = [&dialogs] {
