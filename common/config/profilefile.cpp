@@ -66,10 +66,15 @@ enum class Encoding {
     CodePage1252,
 };
 
+// The lines of a file without their line breaks, and each line's own break as it stands in the file
+// ("\r\n", "\n", or nothing for a last line without one), so that a write gives back every line it
+// does not change byte for byte. A line break is a LF, with the CR before it if there is one; any
+// other CR is part of its line (and blank to the reader).
 struct FileLines {
     QStringList lines;
+    QStringList ends;
+    // The break of a new or changed line: the file's first one (CR LF in a file without one).
     QString eol = QStringLiteral("\r\n");
-    bool endsWithEol = true;
     Encoding encoding = Encoding::Unknown;
     bool bom = false;
 };
@@ -120,17 +125,22 @@ FileLines splitFile(const QByteArray& raw)
     FileLines f;
     f.bom = raw.startsWith(kUtf8Bom);
     const QString text = decode(f.bom ? raw.mid(kUtf8Bom.size()) : raw, f.bom, &f.encoding);
-    if (text.isEmpty())
-        return f;
-    const int lf = text.indexOf(QLatin1Char('\n'));
-    if (lf >= 0 && (lf == 0 || text.at(lf - 1) != QLatin1Char('\r')))
-        f.eol = QStringLiteral("\n");
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    f.endsWithEol = normalised.endsWith(QLatin1Char('\n'));
-    f.lines = normalised.split(QLatin1Char('\n'));
-    if (f.endsWithEol)
-        f.lines.removeLast();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0) {
+            f.lines.append(text.mid(start));
+            f.ends.append(QString());
+            break;
+        }
+        const bool crlf = lf > start && text.at(lf - 1) == QLatin1Char('\r');
+        const qsizetype end = crlf ? lf - 1 : lf;
+        f.lines.append(text.mid(start, end - start));
+        f.ends.append(text.mid(end, lf + 1 - end));
+        if (f.lines.size() == 1)
+            f.eol = f.ends.front();
+        start = lf + 1;
+    }
     return f;
 }
 
@@ -251,19 +261,27 @@ bool ProfileFile::update(const QString& path, const QString& section, const QStr
     clean.remove(QLatin1Char('\r'));
     clean.remove(QLatin1Char('\n'));
 
+    // A line added after the last one gives that line the break it lacked.
     if (keyAt >= 0) {
         const QString line = f.lines.at(keyAt);
         const int eq = line.indexOf(QLatin1Char('='));
         f.lines[keyAt] = line.left(eq).trimmed() + QLatin1Char('=') + clean;
+        f.ends[keyAt] = f.eol;
     } else if (sectionAt >= 0) {
         f.lines.insert(lastEntryOfSection + 1, key + QLatin1Char('=') + clean);
+        f.ends.insert(lastEntryOfSection + 1, f.eol);
     } else {
         f.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
         f.lines.append(key + QLatin1Char('=') + clean);
+        f.ends.append(f.eol);
+        f.ends.append(f.eol);
     }
 
-    QString text = f.lines.join(f.eol);
-    text += f.eol;
+    QString text;
+    for (int i = 0; i < f.lines.size(); ++i) {
+        text += f.lines.at(i);
+        text += f.ends.at(i).isEmpty() && i + 1 < f.lines.size() ? f.eol : f.ends.at(i);
+    }
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -2,10 +2,11 @@
 // Profile (ini) files with the semantics the programs rely on: sections and keys are matched without
 // regard to case or surrounding blanks, the first match wins, values are trimmed and cut to the reader's
 // width, and a write changes only the one entry, keeping every other line of the file as it was
-// (comments, blank lines, lines the reader does not understand). Files are always rewritten whole
-// through a temporary file in the same folder. Several PCs may write one shared file: every change
-// re-reads the file and replaces it under an advisory lock on the lock file beside it (its name followed
-// by ".lock"), so that no entry another PC wrote meanwhile is lost.
+// (comments, blank lines, lines the reader does not understand, each with its own line break; a new or
+// changed line takes the file's first line break). Files are always rewritten whole through a
+// temporary file in the same folder. Several PCs may write one shared file: every change re-reads the
+// file and replaces it under an advisory lock on the lock file beside it (its name followed by
+// ".lock"), so that no entry another PC wrote meanwhile is lost.
 //
 // Encoding. A file whose bytes are valid UTF-8 is read as UTF-8 (plain ASCII is both); any other file
 // as Windows-1252, the 8-bit text that the older PCs of the office write. A UTF-8 byte order mark at

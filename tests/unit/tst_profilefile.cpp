@@ -180,6 +180,43 @@ private slots:
             << "PcName" << QString::fromUtf8("pc-\u0141\u00f3d\u017a")
             << QByteArray("[Scheduler]\r\nPcName=pc-\xc5\x81\xc3\xb3"
                           "d\xc5\xba\r\n");
+
+        // Line endings: every line not changed keeps its own ending, whatever the others have; a new or
+        // changed line takes the ending of the file's first line break (CR LF in a file without one).
+        QTest::newRow("mixed endings kept") << QByteArray("[A]\r\nj=1\nk=1\r\nl=1\n") << "A"
+                                            << "k"
+                                            << "2" << QByteArray("[A]\r\nj=1\nk=2\r\nl=1\n");
+        QTest::newRow("changed line takes the first ending") << QByteArray("[A]\nj=1\r\nk=1\r\n") << "A"
+                                                             << "k"
+                                                             << "2" << QByteArray("[A]\nj=1\r\nk=2\n");
+        QTest::newRow("mixed endings, key added") << QByteArray("[A]\nj=1\r\n[B]\r\nx=1\n") << "A"
+                                                  << "k"
+                                                  << "2" << QByteArray("[A]\nj=1\r\nk=2\n[B]\r\nx=1\n");
+        QTest::newRow("CR CR LF kept") << QByteArray("[A]\nj=1\r\r\nk=1\n") << "A"
+                                       << "k"
+                                       << "2" << QByteArray("[A]\nj=1\r\r\nk=2\n");
+        QTest::newRow("CR CR LF on the changed line") << QByteArray("[A]\r\nk=1\r\r\nj=1\r\n") << "A"
+                                                      << "k"
+                                                      << "2" << QByteArray("[A]\r\nk=2\r\nj=1\r\n");
+        QTest::newRow("bare CR at the end kept") << QByteArray("[A]\nk=1\nj=1\r") << "A"
+                                                 << "k"
+                                                 << "2" << QByteArray("[A]\nk=2\nj=1\r");
+        QTest::newRow("key added after a bare CR at the end") << QByteArray("[A]\nj=1\r") << "A"
+                                                              << "k"
+                                                              << "2" << QByteArray("[A]\nj=1\r\nk=2\n");
+        QTest::newRow("no final line break kept") << QByteArray("[A]\r\nk=1\r\nj=1") << "A"
+                                                  << "k"
+                                                  << "2" << QByteArray("[A]\r\nk=2\r\nj=1");
+        QTest::newRow("changed last line without a line break") << QByteArray("[A]\nj=1\nk=1") << "A"
+                                                                << "k"
+                                                                << "2" << QByteArray("[A]\nj=1\nk=2\n");
+        QTest::newRow("only bare CRs: one line, no line break of its own")
+            << QByteArray("[A]\rk=1\r") << "A"
+            << "k"
+            << "2" << QByteArray("[A]\rk=1\r\r\nk=2\r\n");
+        QTest::newRow("windows-1252 file, mixed endings")
+            << QByteArray("[A]\nj=\xe9\r\nk=1\n") << "A"
+            << "k" << QString::fromUtf8("\u00e9") << QByteArray("[A]\nj=\xe9\r\nk=\xe9\n");
     }
     void write()
     {
@@ -189,6 +226,9 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
         put(before);
+        QVERIFY(ProfileFile::write(path(), section, key, value));
+        QCOMPARE(contents(), after);
+        // The same write again changes nothing.
         QVERIFY(ProfileFile::write(path(), section, key, value));
         QCOMPARE(contents(), after);
     }
