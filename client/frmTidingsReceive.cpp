@@ -8,6 +8,7 @@
 #include "common/net/lantransport.h"
 #include "common/protocol/datagram.h"
 #include "common/rtf/rtfcodec.h"
+#include "common/security/signeddatagram.h"
 #include "common/ui/remotemsgbox.h"
 #include "common/ui/windowutils.h"
 
@@ -71,6 +72,37 @@ int loadRetryWaitMs(int attempt, int baseMs)
         return -1;
     return baseMs * tenths(attempt) / 10;
 }
+
+// One datagram of the console's own burst heard while its operator left this PC out of the command.
+void skipOwnControl(modTidings& m)
+{
+    if (--m.ownControlsToSkip <= 0) {
+        m.ownControlsToSkip = 0;
+        m.gbSkipOwnControl = false;
+    }
+}
+
+// Whether this PC handles a datagram, and then what: the receive guard's answer (the plain datagram a
+// signed one wraps, when it verifies). While this PC's console leaves it out of a command, every
+// control datagram of the burst counts as one of it, plain or signed and whatever this PC trusts: the
+// console counts every form it sends.
+bool admitted(modTidings& m, QByteArray& bytes)
+{
+    if (!m.receiveGuard.loaded())
+        m.receiveGuard.load(m.localIniPath(), QStringLiteral("Tidings"));
+    const bool isSigned = SignedDatagram::isSigned(bytes);
+    if (!isSigned && !m.receiveGuard.active())
+        return true;
+    if (m.gbSkipOwnControl) {
+        const QByteArray plain = isSigned ? SignedDatagram::wrappedText(bytes) : bytes;
+        const Datagram::Kind kind = Datagram::decode(Datagram::decodeBytes(plain)).kind;
+        if (kind == Datagram::Kind::Ctg || kind == Datagram::Kind::Ctu) {
+            skipOwnControl(m);
+            return false;
+        }
+    }
+    return m.receiveGuard.admit(bytes, m.clock->now().toSecsSinceEpoch());
+}
 } // namespace
 
 void frmTidings::winSock_DataArrival()
@@ -85,8 +117,11 @@ void frmTidings::winSock_DataArrival()
     m_receiving = false;
 }
 
-void frmTidings::handleDatagram(const QByteArray& bytes)
+void frmTidings::handleDatagram(const QByteArray& received)
 {
+    QByteArray bytes = received;
+    if (!admitted(m, bytes))
+        return;
     m.gsSockData = Datagram::decodeBytes(bytes);
     if (m.gsSockData.isEmpty())
         return;
@@ -109,10 +144,7 @@ void frmTidings::handleDatagram(const QByteArray& bytes)
     case Datagram::Kind::Ctu:
         // The console's own broadcast, when its operator left this PC out: every datagram of the burst.
         if (m.gbSkipOwnControl) {
-            if (--m.ownControlsToSkip <= 0) {
-                m.ownControlsToSkip = 0;
-                m.gbSkipOwnControl = false;
-            }
+            skipOwnControl(m);
             break;
         }
         if (d.kind == Datagram::Kind::Ctu)

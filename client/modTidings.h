@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/net/lantransport.h"
 #include "common/platform/platform.h"
+#include "common/security/receiveguard.h"
 #include "common/records/recordfile.h"
 #include "common/ui/msgbox.h"
 
@@ -51,6 +52,8 @@ public:
     LanTransport transport;
 
     // Presentation and editor state.
+    // What the receiver takes of the datagrams it hears: all of them, unless this PC trusts signing keys.
+    ReceiveGuard receiveGuard;
     qint16 giMsgIndex = 0;
     qint16 giMsgCount = 0;
     bool gbLoadingFile = false;
