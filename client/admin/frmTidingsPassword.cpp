@@ -1,6 +1,7 @@
 #include "client/admin/frmTidingsPassword.h"
 
 #include "client/admin/frmTidingsSystem.h"
+#include "client/admin/passwordbox.h"
 #include "client/modTidings.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
@@ -30,8 +31,7 @@ frmTidingsPassword::frmTidingsPassword(modTidings& mod, QWidget* owner)
     Twips::setGeometry(lblPassword, 180, 225, 870, 255);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setMaxLength(ConsolePassword::MaxLength);
+    PasswordBox::hideTyping(txtPassword, ConsolePassword::MaxLength);
     Twips::setGeometry(txtPassword, 1140, 180, 2715, 315);
     cmdAccept = new QPushButton(QStringLiteral("&Accept"), this);
     cmdAccept->setObjectName(QStringLiteral("cmdAccept"));

@@ -1,6 +1,7 @@
 #include "client/admin/passwordchangedialog.h"
 
 #include "client/admin/consolepassword.h"
+#include "client/admin/passwordbox.h"
 #include "client/modTidings.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
@@ -42,8 +43,7 @@ PasswordChangeDialog::PasswordChangeDialog(modTidings& mod, QWidget* parent, boo
         Twips::setGeometry(label, kLabelLeft, top + 45, kLabelWidth, 255);
         box = new QLineEdit(this);
         box->setObjectName(QLatin1String(boxName));
-        box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(ConsolePassword::MaxLength);
+        PasswordBox::hideTyping(box, ConsolePassword::MaxLength);
         Twips::setGeometry(box, kBoxLeft, top, kBoxWidth, kBoxHeight);
         label->setBuddy(box);
         takeEnter({box});

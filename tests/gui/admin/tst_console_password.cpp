@@ -4,6 +4,7 @@
 // first-password dialogs; files that cannot be read or hold a damaged entry.
 #include "client/admin/consolepassword.h"
 #include "client/admin/frmTidingsPassword.h"
+#include "client/admin/lancontroltab.h"
 #include "client/admin/passwordchangedialog.h"
 #include "consoletesting.h"
 
@@ -263,12 +264,32 @@ private slots:
         }
     }
 
+    // Every password box of the console takes twelve characters and shows each as "*".
+    void twelveCharacters_data()
+    {
+        QTest::addColumn<QString>("box");
+        for (const char* box :
+             {"System Password", "old", "new", "confirm", "first: new", "first: confirm", "Control Password"})
+            QTest::newRow(box) << box;
+    }
     void twelveCharacters()
     {
-        frmTidingsPassword d(office->mod, nullptr);
-        QTest::keyClicks(d.txtPassword, "abcdefghijklmnop");
-        QCOMPARE(d.txtPassword->text(), QStringLiteral("abcdefghijkl"));
-        QVERIFY(d.txtPassword->displayText() != d.txtPassword->text());
+        QFETCH(QString, box);
+        frmTidingsPassword password(office->mod, nullptr);
+        PasswordChangeDialog change(office->mod, nullptr, true), first(office->mod, nullptr, false);
+        frmTidingsSystem console(office->mod);
+        const QHash<QString, QLineEdit*> boxes = {{"System Password", password.txtPassword},
+                                                  {"old", change.txtOld},
+                                                  {"new", change.txtNew},
+                                                  {"confirm", change.txtConfirm},
+                                                  {"first: new", first.txtNew},
+                                                  {"first: confirm", first.txtConfirm},
+                                                  {"Control Password", console.lanControlTab()->txtPassword}};
+        QLineEdit* edit = boxes.value(box);
+        QVERIFY(edit);
+        QTest::keyClicks(edit, "abcdefghijklmnop");
+        QCOMPARE(edit->text(), QStringLiteral("abcdefghijkl"));
+        QCOMPARE(edit->displayText(), QString(12, QLatin1Char('*')));
     }
 
     void cancelAndUnreadable()
