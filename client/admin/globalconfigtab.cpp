@@ -269,11 +269,13 @@ void GlobalConfigTab::cmdGlobalUpdate_Click()
         refuse(txtRetention, QStringLiteral("Msg Retention Days must be a numeric value"));
         return;
     }
+    bool failed = false;
     if (m.ask(QStringLiteral("system"), QStringLiteral("Update global configuration...")))
-        GlobalUpd();
+        failed = !GlobalUpd();
     else
         cmdGlobalCancel_Click();
-    cmdGlobalUpdate->setEnabled(false);
+    // After a failure the typed values stay, and so does Update, to try again.
+    cmdGlobalUpdate->setEnabled(failed);
 }
 
 bool GlobalConfigTab::writeKey(const ConfigEntry& entry, const QString& value)

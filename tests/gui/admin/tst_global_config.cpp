@@ -351,7 +351,8 @@ private slots:
         QCOMPARE(ini(), kSettings);
     }
 
-    // A settings file that cannot be written: the error names the routine, the keys before it stay.
+    // A settings file that cannot be written: the error names the routine, the keys before it stay, and
+    // the typed values and Update stay to try again.
     void updateFailureReported()
     {
         open();
@@ -365,7 +366,8 @@ private slots:
         QCOMPARE(boxes.at(0), kQuestion);
         QVERIFY2(boxes.at(1).startsWith(QStringLiteral("screen|3|GlobalUpd Error # 75\r")),
                  qPrintable(boxes.at(1)));
-        QVERIFY(!tab->cmdGlobalUpdate->isEnabled());
+        QVERIFY(tab->cmdGlobalUpdate->isEnabled());
+        QCOMPARE(tab->txtAppPort->text(), QStringLiteral("6100"));
         QCOMPARE(office->mod.gsPort, QStringLiteral("5891")); // not written, not taken
     }
 
