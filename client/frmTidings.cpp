@@ -94,6 +94,7 @@ frmTidings::frmTidings(modTidings& mod, QWidget* parent) : QMainWindow(parent), 
     };
 
     connectEditor();
+    buildDesktopConventions();
     passwordDialog = [this] { frmTidingsPassword::Run(m, this); };
     openFileDialog = [this] { return frmTidingsOpenFile::Run(m, this); };
     sendDialog = [this] { return frmTidingsSndMsg::Run(m, outgoingMessage()); };
@@ -589,6 +590,7 @@ void frmTidings::Form_Activate()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
     timFlash->stop();
+    clearAttention();
     if (m.gbSendPending) {
         sendPending();
         return;
@@ -632,6 +634,7 @@ void frmTidings::addNotifyIcon()
         if (reason == QSystemTrayIcon::Trigger)
             trayClicked();
     });
+    applyTrayState();
     if (trayAvailable())
         trayIcon->show();
 }
@@ -768,6 +771,7 @@ void frmTidings::cmdExit_Click()
 void frmTidings::trayClicked()
 {
     timFlash->stop();
+    clearAttention();
     ShowMainWindow();
     if (m.gsUserMode == QLatin1String("a"))
         SetUsrDefaults();

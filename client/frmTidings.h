@@ -157,6 +157,19 @@ public:
     LanTransport* winSock = nullptr;     // the program's transport (modTidings::transport)
     QSystemTrayIcon* trayIcon = nullptr; // the notification-area icon; null while removed
 
+    // Messages that came while the window was not the active one (Flash mode): the tray icon is marked
+    // and its tool tip counts them, a desktop notification says who wrote (clicking it opens the window)
+    // and a visible window asks for attention. Activating the window clears all of it.
+    void markUnread(const QString& from);
+    void clearAttention();
+    int unreadCount() const { return m_unread; }
+    class DesktopNotifier* notifier = nullptr;
+    // The tray icon's menu: "&Show", and "&New Message" in administrator mode.
+    QMenu* mnuTray = nullptr;
+    QAction *mnuTrayShow = nullptr, *mnuTrayNew = nullptr;
+    // Beside the menus' own entries: undo and redo, and the text colour.
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr, *mnuFormatColor = nullptr;
+
     // True when the desktop has a notification area; without one the window stays minimised instead of
     // hidden so that it remains reachable.
     bool trayAvailable() const;
@@ -179,6 +192,11 @@ private:
     void buildFrames();
     void buildShortcuts();
     void connectEditor();
+    // The desktop's conventions: common shortcuts, undo and redo, the tray menu, the notifier and the
+    // accessible names of the controls.
+    void buildDesktopConventions();
+    // The tray icon's picture, tool tip and menu for the mode and the unread messages.
+    void applyTrayState();
     // Toggles one character style over the selection: entirely in it -> off, entirely without -> on,
     // mixed -> left alone.
     void toggleStyle(int which, class QToolButton* button, class QAction* mark);
@@ -219,6 +237,7 @@ private:
     bool m_styleShown[3] = {false, false, false};
     bool m_receiving = false;
     int m_loadGeneration = 0;
+    int m_unread = 0;
 
     modTidings& m;
 };

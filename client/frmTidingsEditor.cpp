@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -120,6 +121,14 @@ bool frmTidings::eventFilter(QObject* watched, QEvent* event)
         else if (watched == txtMsgOut)
             m.gsFocusBox = QStringLiteral("out");
     }
+    // Tab leaves the editor; Ctrl+Tab types a tab.
+    if (watched == txtMsgOut && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            txtMsgOut->textCursor().insertText(QStringLiteral("\t"));
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -140,8 +149,12 @@ void frmTidings::cmdNew_Click()
 
 void frmTidings::cmdClear_Click()
 {
+    // One step of the editor's undo: the text and its formatting come back together.
+    QTextCursor step(txtMsgOut->document());
+    step.beginEditBlock();
     clearOutgoing();
     SetUsrDefaults();
+    step.endEditBlock();
     txtMsgOut->setFocus();
 }
 
@@ -149,7 +162,13 @@ void frmTidings::clearOutgoing()
 {
     lblPopUpMsg->clear();
     txtMsgOut->blockSignals(true);
-    txtMsgOut->clear();
+    // Removed as an edit, not by emptying the document, so that it can be undone.
+    QTextCursor all(txtMsgOut->document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    all.setBlockFormat(QTextBlockFormat());
+    all.setBlockCharFormat(QTextCharFormat());
+    txtMsgOut->setCurrentCharFormat(QTextCharFormat());
     txtMsgOut->blockSignals(false);
     m_unsent = {};
     m.gbMsgNotSent = false;

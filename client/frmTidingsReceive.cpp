@@ -206,12 +206,15 @@ void frmTidings::storeAndPresent(const QString& file, const QString& from, const
         else
             show();
     }
-    // 4. Flash or pop up.
+    // 4. Flash or pop up. A flash nobody sees (the window in the tray) is told by the tray icon and a
+    // desktop notification too.
     if (m.gsNotifyType == QLatin1String("f")) {
         if (isMinimized())
             timFlash->start();
         else
             timFlash->stop();
+        if (!isActiveWindow())
+            markUnread(from);
     } else if (m.gsNotifyType == QLatin1String("p")) {
         timFlash->stop();
         ShowMainWindow();

@@ -36,11 +36,36 @@ QPixmap envelope(int size, const QColor& badge, QChar letter)
     return pm;
 }
 
-QIcon make(const QColor& badge, QChar letter)
+// The mark of unread messages over the top right corner: amber with a dark rim, so that it stands out
+// on light and dark panels alike.
+void markUnread(QPixmap& pm, int unread)
+{
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = pm.width();
+    const QRectF disc(s * 0.50, 0, s * 0.50, s * 0.50);
+    p.setPen(QPen(QColor(40, 40, 40), qMax(1.0, s / 24)));
+    p.setBrush(QColor(255, 176, 0));
+    p.drawEllipse(disc.adjusted(s / 48, s / 48, -s / 48, -s / 48));
+    if (s < 20)
+        return; // too small for a readable number
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(qMax(6, static_cast<int>(s * 0.32)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(disc, Qt::AlignCenter, unread > 9 ? QStringLiteral("9+") : QString::number(unread));
+}
+
+QIcon make(const QColor& badge, QChar letter, int unread = 0)
 {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(envelope(size, badge, letter));
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pm = envelope(size, badge, letter);
+        if (unread > 0)
+            markUnread(pm, unread);
+        icon.addPixmap(pm);
+    }
     return icon;
 }
 } // namespace
@@ -52,4 +77,9 @@ QIcon TrayIcons::Admin()
 QIcon TrayIcons::Client()
 {
     return make(QColor(32, 96, 192), QLatin1Char('C'));
+}
+QIcon TrayIcons::Attention(bool admin, int unread)
+{
+    return admin ? make(QColor(192, 32, 32), QLatin1Char('A'), qMax(1, unread))
+                 : make(QColor(32, 96, 192), QLatin1Char('C'), qMax(1, unread));
 }

@@ -6,4 +6,6 @@ namespace TrayIcons
 {
 QIcon Admin();
 QIcon Client();
+// The icon of the mode marked for unread messages: a bright disc with their number (9+ above nine).
+QIcon Attention(bool admin, int unread);
 } // namespace TrayIcons
