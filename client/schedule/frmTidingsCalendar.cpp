@@ -20,6 +20,8 @@ frmTidingsCalendar::frmTidingsCalendar(modTidings& mod, frmTidingsSchedule& edit
     calSend->setObjectName(QStringLiteral("calSend"));
     calSend->setGridVisible(true);
     calSend->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Weeks run Sunday to Saturday, as the editor's weekday boxes do.
+    calSend->setFirstDayOfWeek(Qt::Sunday);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Twips::toPxX(60), Twips::toPxY(60), Twips::toPxX(60), Twips::toPxY(60));
     layout->addWidget(calSend);

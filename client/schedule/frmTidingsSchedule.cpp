@@ -332,6 +332,8 @@ void frmTidingsSchedule::ClearEntry()
         chooseSndType(0);
     txtDate->setEnabled(true);
     txtDate->setPalette(palette());
+    // The date picker belongs to a one-time schedule; no type is chosen now.
+    cmdCalendar->setEnabled(false);
     ClearDayBoxes();
     EnableDayBoxes(true);
     filMsgFile->clearSelection();
@@ -363,7 +365,9 @@ bool frmTidingsSchedule::entryReady() const
     } else if (h < 0 || h > 23) {
         return false;
     }
-    return !mMsgFile.isEmpty() && !selectedRecipients().isEmpty();
+    // The message file must still be in the Messages folder (a hidden one too: a stored schedule keeps
+    // its file): a schedule naming a file that is gone would send nothing anybody can read.
+    return messageFileExists() && !selectedRecipients().isEmpty();
 }
 
 void frmTidingsSchedule::CheckReady()

@@ -168,6 +168,11 @@ private:
     void connectEntry();
     // Fills the message file list from the Messages folder, hidden files left out.
     void listMessageFiles();
+    // The chosen message file is in the Messages folder (listed, or hidden from the list).
+    bool messageFileExists() const;
+    // True while the chosen message file is in the Messages folder; otherwise the error is reported
+    // under routine's name and the folder listed afresh.
+    bool messageFileThere(const QString& routine);
     // The weekday names of the checked boxes, Sunday first.
     QStringList checkedDays() const;
     // Chooses a type option and runs its click handler even when it was chosen already.

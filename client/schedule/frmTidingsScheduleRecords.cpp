@@ -8,6 +8,7 @@
 #include "common/ui/pointer.h"
 #include "common/ui/windowutils.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -115,8 +116,12 @@ void frmTidingsSchedule::SchRecDsp()
     txtDate->setText(rec.schDate);
     CheckDayBox(type == 0 ? WindowUtils::DayOfWeekName(TimeText::parseDate(rec.schDate)) : rec.schDay);
     mDayName = rec.schDay;
-    // 4. The time by position: hour, minute, AM/PM.
-    const QString time = rec.schTime.leftJustified(8, QLatin1Char(' '));
+    // 4. The time by position: hour, minute, AM/PM. A time written on the other clock is shown on the
+    //    editor's own, so that an update keeps the moment it names.
+    const QTime at = TimeText::parse(rec.schTime);
+    const QString time =
+        (at.isValid() ? TimeText::clock(at, m.gsTimeFormat, TimeText::Form::Schedule) : rec.schTime)
+            .leftJustified(8, QLatin1Char(' '));
     txtHour->setText(time.mid(0, 2).trimmed());
     mHour = static_cast<qint16>(Text::val(txtHour->text()));
     txtMin->setText(time.mid(3, 2).trimmed());
@@ -173,8 +178,9 @@ void frmTidingsSchedule::cmdSchAdd_Click()
 {
     if (mMsgFile.isEmpty())
         return;
-    // The find box selects without re-checking: the entry must still make whole schedules.
-    if (!entryReady()) {
+    // The find box selects without re-checking: the entry must still make whole schedules, and a
+    // message file deleted since it was chosen is reported.
+    if (!messageFileThere(QStringLiteral("SchRecAdd")) || !entryReady()) {
         CheckReady();
         return;
     }
@@ -186,7 +192,7 @@ void frmTidingsSchedule::cmdSchAdd_Click()
 
 void frmTidingsSchedule::cmdSchUpdate_Click()
 {
-    if (!entryReady()) {
+    if (!messageFileThere(QStringLiteral("SchRecUpd")) || !entryReady()) {
         CheckReady();
         return;
     }
@@ -229,6 +235,11 @@ void frmTidingsSchedule::SchRecAdd()
         cmdSchCancel_Click();
         return;
     }
+    if (!messageFileThere(QStringLiteral("SchRecAdd"))) {
+        mMode.clear();
+        CheckReady();
+        return;
+    }
     QVector<SchRec> recs;
     for (const QTreeWidgetItem* recipient : selectedRecipients()) {
         if (optSchTyp[1]->isChecked()) {
@@ -267,7 +278,7 @@ void frmTidingsSchedule::SchRecUpd()
 {
     mMode = QStringLiteral("upd");
     const QList<QTreeWidgetItem*> recipients = selectedRecipients();
-    if (recipients.isEmpty() || mRecNo < 1) {
+    if (recipients.isEmpty() || mRecNo < 1 || !messageFileThere(QStringLiteral("SchRecUpd"))) {
         mMode = QStringLiteral("dsp");
         CheckReady();
         return;
@@ -328,6 +339,20 @@ void frmTidingsSchedule::SchRecDel()
         if (error.number == FileError::ChangedElsewhere)
             relist();
     }
+}
+
+bool frmTidingsSchedule::messageFileExists() const
+{
+    return !mMsgFile.isEmpty() && QFileInfo(Text::joinPath(m.gsMsgPath, mMsgFile)).isFile();
+}
+
+bool frmTidingsSchedule::messageFileThere(const QString& routine)
+{
+    if (messageFileExists())
+        return true;
+    m.reportError(routine, FileError::fileNotFound(Text::joinPath(m.gsMsgPath, mMsgFile)));
+    listMessageFiles();
+    return false;
 }
 
 SchRec frmTidingsSchedule::listedRecord(const QTreeWidgetItem* item)

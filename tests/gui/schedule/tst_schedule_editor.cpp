@@ -356,7 +356,9 @@ private slots:
         QTest::addColumn<bool>("update");
         QTest::newRow("as shown") << 2 << QStringList{} << true;
         QTest::newRow("recipient left the directory") << 5 << QStringList{} << false;
-        QTest::newRow("... until one is chosen") << 5 << QStringList{"to ben"} << true;
+        // ... and its message file is gone from the Messages folder: never rewritten naming it.
+        QTest::newRow("... recipient chosen, file still gone") << 5 << QStringList{"to ben"} << false;
+        QTest::newRow("... recipient and file chosen") << 5 << QStringList{"to ben", "file a.rtf"} << true;
         QTest::newRow("date made invalid") << 1 << QStringList{"date 13/01/2026"} << false;
         QTest::newRow("weekday unchecked") << 2 << QStringList{"day Mon"} << false;
         QTest::newRow("other weekday") << 2 << QStringList{"day Wed"} << true;
@@ -677,6 +679,8 @@ private slots:
         enter({"date 07/25/2026"});
         QVERIFY(!e->cmdSchUpdate->isEnabled()); // a time without AM/PM on the 12-hour clock
         enter({"ampm AM"});
+        QVERIFY(!e->cmdSchUpdate->isEnabled()); // its message file is not in the Messages folder
+        enter({"file a.rtf"});
         QVERIFY(e->cmdSchUpdate->isEnabled());
     }
 
@@ -693,9 +697,141 @@ private slots:
         showSchedule(2);
         press(e->cmdSchDelete, 2);
         QVERIFY(MsgBox::Seam::shown().last().text.startsWith(QLatin1String("SchRecDel Error # 75\r")));
+        showSchedule(2);
+        enter({"day Wed"});
+        press(e->cmdSchUpdate, 2);
+        QVERIFY(MsgBox::Seam::shown().last().text.startsWith(QLatin1String("SchRecUpd Error # 75\r")));
+        QCOMPARE(e->mode(), QStringLiteral("dsp"));      // the schedule stays on show for another try
         QCOMPARE(e->lvSchedule->topLevelItemCount(), 5); // what stays in the file stays listed
         QCOMPARE(schFile(), fiveSchedules());
         QVERIFY(!e->changed());
+    }
+
+    // A message file deleted from the Messages folder after the editor listed it: Add and Update say
+    // so, write nothing, and the file is no longer offered.
+    void messageFileGoneMeanwhile_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("add") << false;
+        QTest::newRow("update") << true;
+    }
+    void messageFileGoneMeanwhile()
+    {
+        QFETCH(bool, update);
+        writeFile(schPath(), fiveSchedules());
+        open();
+        if (update) {
+            showSchedule(2);
+            enter({"file a.rtf"});
+        } else {
+            enter({"daily", "file a.rtf", "to Sales"});
+        }
+        QPushButton* button = update ? e->cmdSchUpdate : e->cmdSchAdd;
+        QVERIFY(button->isEnabled());
+        QVERIFY(QFile::remove(QDir(mod->gsMsgPath).filePath(QStringLiteral("a.rtf"))));
+        press(button, 2);
+        const QString text = MsgBox::Seam::shown().last().text;
+        QVERIFY2(text.startsWith(update ? QLatin1String("SchRecUpd Error # 53\rFile not found: ")
+                                        : QLatin1String("SchRecAdd Error # 53\rFile not found: ")) &&
+                     text.endsWith(QLatin1String("a.rtf")),
+                 qPrintable(text));
+        QCOMPARE(schFile(), fiveSchedules());
+        QVERIFY(!e->changed());
+        QCOMPARE(files(e->filMsgFile), (QStringList{"b.rtf", "C.RTF"}));
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(e->mode(), update ? QStringLiteral("dsp") : QString());
+    }
+
+    // A stored schedule whose message file was hidden from the list since (it was sent by hand) keeps
+    // its file when it is updated.
+    void hiddenMessageFileKept()
+    {
+        writeFile(schPath(),
+                  schRecord(1, "Daily              09:00 AMGrp01", "ben", "All Users", "sent.rtf"));
+        open();
+        showSchedule(1);
+        QVERIFY(e->filMsgFile->selectedItems().isEmpty());
+        QVERIFY(e->cmdSchUpdate->isEnabled());
+        enter({"min 30"});
+        press(e->cmdSchUpdate, 2);
+        QCOMPARE(schFile(),
+                 schRecord(1, "Daily              09:30 AMGrp01", "maria", "All Users", "sent.rtf"));
+    }
+
+    // A stored time written on the other clock is shown on the editor's own clock, so that an update
+    // keeps the moment it names; a text that is no time is shown by position and cannot be rewritten.
+    void storedTimeOnTheEditorsClock_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("stored"); // bytes 3..34
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QByteArray>("written"); // empty: Update stays disabled
+        QTest::newRow("PM on the 24-hour clock")
+            << "24hr" << QByteArray("Daily              09:15 PMGrp01") << QStringList{"21", "15", ""}
+            << QByteArray("Daily              21:15   Grp01");
+        QTest::newRow("12:30 AM on the 24-hour clock")
+            << "24hr" << QByteArray("Daily              12:30 AMGrp01") << QStringList{"00", "30", ""}
+            << QByteArray("Daily              00:30   Grp01");
+        QTest::newRow("21:05 on the 12-hour clock")
+            << "12hr" << QByteArray("Daily              21:05   Grp01") << QStringList{"09", "05", "PM"}
+            << QByteArray("Daily              09:05 PMGrp01");
+        QTest::newRow("00:30 on the 12-hour clock")
+            << "12hr" << QByteArray("Daily              00:30   Grp01") << QStringList{"12", "30", "AM"}
+            << QByteArray("Daily              12:30 AMGrp01");
+        QTest::newRow("same clock") << "12hr" << QByteArray("Day             Tue07:45 AMGrp01")
+                                    << QStringList{"07", "45", "AM"}
+                                    << QByteArray("Day             Tue07:45 AMGrp01");
+        QTest::newRow("no time") << "24hr" << QByteArray("Daily              25:61   Grp01")
+                                 << QStringList{"25", "61", ""} << QByteArray();
+    }
+    void storedTimeOnTheEditorsClock()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, stored);
+        QFETCH(QStringList, shown);
+        QFETCH(QByteArray, written);
+        mod->gsTimeFormat = format;
+        writeFile(schPath(), schRecord(1, stored, "ben", "All Users", "a.rtf"));
+        open();
+        showSchedule(1);
+        QCOMPARE((QStringList{e->txtHour->text(), e->txtMin->text(), e->txtAmPm->text()}), shown);
+        QCOMPARE(e->cmdSchUpdate->isEnabled(), !written.isEmpty());
+        if (written.isEmpty())
+            return;
+        press(e->cmdSchUpdate, 2);
+        QCOMPARE(schFile(), schRecord(1, written, "maria", "All Users", "a.rtf"));
+    }
+
+    // Several schedules selected, or none: the entry is cleared, no type is chosen and so the date
+    // picker is not offered; Delete is offered for one or several.
+    void selectionOfSeveralOrNone_data()
+    {
+        QTest::addColumn<QVector<int>>("numbers");
+        QTest::newRow("two") << QVector<int>{1, 5};
+        QTest::newRow("none") << QVector<int>{};
+    }
+    void selectionOfSeveralOrNone()
+    {
+        QFETCH(QVector<int>, numbers);
+        writeFile(schPath(), fiveSchedules());
+        open();
+        showSchedule(1);
+        QVERIFY(e->cmdCalendar->isEnabled());
+        e->lvSchedule->clearSelection();
+        for (int i = 0; i < e->lvSchedule->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = e->lvSchedule->topLevelItem(i);
+            if (numbers.contains(item->data(0, DirectoryLists::TagRole).toString().toInt()))
+                item->setSelected(true);
+        }
+        QCOMPARE(e->selCount(), numbers.size());
+        QCOMPARE(e->mode(), QString());
+        for (const QRadioButton* o : e->optSchTyp)
+            QVERIFY(!o->isChecked());
+        QVERIFY(e->txtDate->text().isEmpty());
+        QVERIFY(!e->cmdCalendar->isEnabled());
+        QVERIFY(!e->cmdSchUpdate->isEnabled());
+        QVERIFY(!e->cmdSchAdd->isEnabled());
+        QCOMPARE(e->cmdSchDelete->isEnabled(), !numbers.isEmpty());
     }
 
     // ---- schedule types and time entry --------------------------------------------------------------
@@ -921,6 +1057,8 @@ private slots:
         e->runCalendar = [&] {
             frmTidingsCalendar picker(*mod, *e);
             QCOMPARE(picker.windowTitle(), QStringLiteral("Select Scheduled Date"));
+            // Weeks run Sunday to Saturday, as the weekday boxes do.
+            QCOMPARE(picker.calSend->firstDayOfWeek(), Qt::Sunday);
             opened = picker.calSend->selectedDate();
             picker.show();
             picker.calSend->setSelectedDate(QDate(2026, 7, 6));
