@@ -491,6 +491,7 @@ frmTidings::LoadResult frmTidings::Form_Load()
                       socketError + QLatin1Char('\r') + QStringLiteral("No messages can be received."));
     qInfo().noquote() << QStringLiteral("Tidings is resident: user %1, computer %2, mode %3, port %4")
                              .arg(m.gsUserId, m.gsComputerName, m.gsUserMode, m.gsPort);
+    watchMissedMessages();
     return LoadResult::Resident;
 }
 

@@ -108,6 +108,22 @@ public:
     void handleDatagram(const QByteArray& bytes);
     // Lists an addressed message unless its file is listed already, then presents it.
     void storeAndPresent(const QString& file, const QString& from, const QString& to, const QString& mask);
+    // Presents the selected, newly listed message: shown, sound, flash or pop up.
+    void presentNewMessage(const QString& from);
+
+    // Messages that arrived while this PC was off (frmTidingsMissed.cpp). Lists every message of the
+    // Messages folder's addressing files addressed to this PC that it has not listed yet, oldest first
+    // and marked " (while away)" after the sender, tells the user once and presents the newest. Runs
+    // after start-up and when the session wakes or the network comes back; nothing while
+    // [Messages] Missed is "False". Returns how many it listed.
+    int listMissedMessages();
+    // Starts the scan after start-up and the watch for waking.
+    void watchMissedMessages();
+    // Where this user on this computer keeps what was listed (tests give their own).
+    std::function<QString()> missedStatePath;
+    // Tells the user how many missed messages were listed; by default a box that does not block.
+    std::function<void(const QString& text)> missedNotice;
+    class SessionWake* sessionWake = nullptr;
     void runCommand(const QString& command);
     void ShowMsg();
     // Loads a message file into the viewer. One missing, empty or cut short is read again, backing off
@@ -223,6 +239,9 @@ private:
     void startupNotice(const QString& text);
     QToolButton* toolButton(const char* name, const QString& tip, const QIcon& icon);
     void selectOnly(int index);
+    // Remembers a message heard while running, so that no later scan lists it again.
+    void noteHeard(const QString& file, const QString& stamp);
+    int m_missedRetries = 0;
     // A send list whose broadcast failed, kept until it is sent or the text is edited.
     struct UnsentList {
         QString kind;

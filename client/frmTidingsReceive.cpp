@@ -184,7 +184,12 @@ void frmTidings::storeAndPresent(const QString& file, const QString& from, const
     auto* item = new QTreeWidgetItem(lvMsg, {stamp, name, from.trimmed(), to, mask});
     selectOnly(lvMsg->indexOfTopLevelItem(item));
     qInfo().noquote() << QStringLiteral("Tidings listed message %1 from %2").arg(name, from.trimmed());
+    noteHeard(name, stamp);
+    presentNewMessage(from);
+}
 
+void frmTidings::presentNewMessage(const QString& from)
+{
     // 1. With "False" the message on screen stays; the first one of a run is always shown.
     if (m.gsShowRecent == QLatin1String("False")) {
         if (m.giMsgCount == 0)

@@ -2,6 +2,7 @@
 
 #include "common/hiddenfiles.h"
 #include "common/identity.h"
+#include "common/missed/addressingfile.h"
 #include "common/timetext.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ MessageStore::PurgeResult MessageStore::purge(const QString& msgPath, const QStr
     }
     const qint64 cutoff = today.addDays(-days).toString(QStringLiteral("yyyyMMdd")).toLongLong();
     const QStringList names =
-        dir.entryList({QStringLiteral("*.rtf")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        dir.entryList({QStringLiteral("*.rtf"), QStringLiteral("*") + AddressingFile::extension()},
+                      QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString stamp = Identity::StripNull(name).left(8);
         if (stamp.size() != 8 ||

@@ -14,7 +14,8 @@ struct PurgeResult {
     FileError error;
 };
 
-// Deletes the ".rtf" files of msgPath whose names begin with eight digits forming a date on or before
+// Deletes the ".rtf" files of msgPath, and the ".to" files that hold their addressing and the
+// scheduler's journals, whose names begin with eight digits forming a date on or before
 // `today` minus `retentionDays` days. Only the names count, not the files' own time stamps. A failed
 // delete is passed over. A retention that is not a whole number of days of at least 0 purges nothing.
 PurgeResult purge(const QString& msgPath, const QString& retentionDays, const QDate& today);

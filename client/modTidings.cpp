@@ -73,6 +73,16 @@ void modTidings::IniScheduler(const QString& op)
     access(op, ConfigEntries::SchedulerPcName, gsSchedulerPc, systemIniPath());
 }
 
+void modTidings::IniMissed(const QString& op)
+{
+    access(op, ConfigEntries::MessagesMissed, gsMissed, systemIniPath());
+}
+
+bool modTidings::missedOn() const
+{
+    return gsMissed.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+}
+
 void modTidings::gsUserData(const QString& op)
 {
     if (op != QLatin1String("get") && op != QLatin1String("set"))

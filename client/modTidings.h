@@ -28,6 +28,8 @@ public:
     // Configuration entries.
     QString gsPort, gsShowRecent, gsRetentionDays, gsTimeFormat, gsSignatureType, gsProfileType,
         gsSchedulerPc;
+    // [Messages] Missed: "False" turns off the addressing files and the listing of missed messages.
+    QString gsMissed;
 
     // Identity.
     QString gsLoginName, gsComputerName, gsUserId, gsSignature;
@@ -98,6 +100,9 @@ public:
     void IniSignature(const QString& op);
     void IniProfile(const QString& op);
     void IniScheduler(const QString& op);
+    void IniMissed(const QString& op);
+    // Whether messages missed while the PC was off are to be found (gsMissed is not "False").
+    bool missedOn() const;
 
     QString localIniPath() const;  // Tidings.ini beside the program
     QString systemIniPath() const; // TidingsSys.ini in the shared folder

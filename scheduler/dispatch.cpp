@@ -1,9 +1,15 @@
 #include "scheduler/dispatch.h"
 
+#include "common/config/configentry.h"
+#include "common/hiddenfiles.h"
+#include "common/identity.h"
+#include "common/missed/addressingfile.h"
 #include "common/protocol/datagram.h"
 #include "common/records/recordtable.h"
 #include "common/records/schrec.h"
 #include "common/timetext.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -98,6 +104,32 @@ QString datagram(const SchEntry& entry, const QStringList& groupNames, QString* 
     return text;
 }
 } // namespace SchDispatch
+
+bool SchJournal::record(const QString& dataPath, const QDateTime& now, const QString& datagram)
+{
+    const qint64 minute = now.toSecsSinceEpoch() / 60;
+    if (minute != m_minute) {
+        m_minute = minute;
+        static const ConfigEntry kMissed{"Messages", "Missed", 5, nullptr};
+        const QString value =
+            Config::get(Text::joinPath(dataPath, QStringLiteral("TidingsSys.ini")), kMissed);
+        m_on = value.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+    }
+    if (!m_on)
+        return true;
+    const QString msgPath = Text::joinPath(dataPath, QStringLiteral("Messages"));
+    bool created = false;
+    QString why;
+    if (!AddressingFile::appendJournal(msgPath, now, datagram, &created, &why)) {
+        qWarning().noquote()
+            << QStringLiteral("TidingsSch could not write %1 in %2: %3; the schedule is sent all the same")
+                   .arg(AddressingFile::journalName(now.date()), msgPath, why);
+        return false;
+    }
+    if (created)
+        HiddenFiles::setHidden(msgPath, AddressingFile::journalName(now.date()), true);
+    return true;
+}
 
 qint64 MinuteWatch::minuteNumber(const QDateTime& t)
 {

@@ -59,6 +59,24 @@ extern const char* const NotSent;      // the network refused the datagram
 QString datagram(const SchEntry& entry, const QStringList& groupNames, QString* status);
 } // namespace SchDispatch
 
+// The scheduler's journal of the messages it sent, for the PCs that were off at the time (see
+// common/missed/addressingfile.h). The scheduler writes it only while [Messages] Missed is not "False";
+// it reads that setting (without writing a default) at most once a minute. A journal that cannot be
+// written is logged and the schedules are sent all the same.
+class SchJournal
+{
+public:
+    // Appends the datagram of a schedule sent at `now` to the day's journal in the Messages folder of
+    // dataPath, hiding a journal it creates. True when written, or when the setting turns it off.
+    bool record(const QString& dataPath, const QDateTime& now, const QString& datagram);
+    // Whether the last reading of the setting turned the journal on.
+    bool on() const { return m_on; }
+
+private:
+    qint64 m_minute = -1; // the minute of the last reading of the setting
+    bool m_on = true;
+};
+
 // Which minutes of the wall clock the scheduler handles, each exactly once.
 //
 // The scheduler reads the clock once a second and handles a minute at the first reading that falls in

@@ -160,6 +160,8 @@ QString modTidingsSch::sendSchedule(const SchEntry& entry)
     const QString text = SchDispatch::datagram(entry, GroupNames, &status);
     if (!text.isEmpty() && !broadcast(text))
         status = QLatin1String(SchDispatch::Status::NotSent);
+    else if (!text.isEmpty())
+        m_journal.record(gsDataPath, clock->now(), text);
     Pointer::normal();
     return status;
 }

@@ -88,4 +88,5 @@ private:
     int request(qint16 kind, const QString& text, const QString& button1, const QString& button2);
 
     bool m_sendRefused = false; // the last datagram did not go out
+    SchJournal m_journal;       // the sent schedules, for the PCs that were off
 };

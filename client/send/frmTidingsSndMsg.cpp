@@ -4,6 +4,7 @@
 #include "client/modTidings.h"
 #include "client/send/sendlist.h"
 #include "common/hiddenfiles.h"
+#include "common/missed/addressingfile.h"
 #include "common/rtf/rtfcodec.h"
 #include "common/ui/directorylists.h"
 #include "common/ui/pointer.h"
@@ -70,6 +71,10 @@ frmTidingsSndMsg::frmTidingsSndMsg(modTidings& mod, const OutgoingMessage& messa
         return HiddenFiles::setHidden(dir, name, true);
     };
     pause = waitMs;
+    writeAddressing = [](const QString& dir, const QString& messageFile, const QStringList& datagrams,
+                         QString* error) {
+        return AddressingFile::write(dir, messageFile, datagrams, error);
+    };
     buildControls();
     Form_Load();
 }
@@ -431,6 +436,17 @@ void frmTidingsSndMsg::cmdSend_Click()
             break;
         if (attempt < HideAttempts && pause)
             pause(hideRetryMs);
+    }
+    // The addressing of the message beside it, hidden too, for the PCs that are off now. Without it
+    // the send goes on: only those PCs lose the message, as they always did.
+    m.IniMissed(QStringLiteral("get"));
+    if (m.missedOn() && m.gbSendPending && writeAddressing) {
+        QString why;
+        if (writeAddressing(m.gsMsgPath, name, m.gsSendList, &why))
+            HiddenFiles::setHidden(m.gsMsgPath, AddressingFile::nameFor(name), true);
+        else
+            qWarning().noquote()
+                << QStringLiteral("Tidings could not write the addressing of %1: %2").arg(name, why);
     }
 
     m.gsMsgFile.clear();

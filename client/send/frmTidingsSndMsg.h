@@ -68,6 +68,10 @@ public:
     std::function<bool(const QString& dir, const QString& name)> hideFile;
     // Waits between attempts to hide the file, in milliseconds (tests record instead of waiting).
     std::function<void(int ms)> pause;
+    // Writes the addressing file of a saved message (the datagram texts); tests give failing ones.
+    std::function<bool(const QString& dir, const QString& messageFile, const QStringList& datagrams,
+                       QString* error)>
+        writeAddressing;
     int hideRetryMs = 500;
 
     QRadioButton* optSndType[2] = {nullptr, nullptr};

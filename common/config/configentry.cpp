@@ -10,6 +10,7 @@ namespace ConfigEntries
 const ConfigEntry DataPath{"DataPath", "Path", 128, nullptr};
 const ConfigEntry WinSockPort{"WinSock", "Port", 6, "5891"};
 const ConfigEntry MessagesShowRecent{"Messages", "ShowRecent", 5, "False"};
+const ConfigEntry MessagesMissed{"Messages", "Missed", 5, "True"};
 const ConfigEntry MsgRetentionDays{"MsgRetention", "Days", 3, "7"};
 const ConfigEntry TimeFormat{"Time", "Format", 4, "12hr"};
 const ConfigEntry SignatureType{"Signature", "Type", 8, "login"};

@@ -16,6 +16,8 @@ extern const ConfigEntry DataPath;
 // TidingsSys.ini in the shared folder.
 extern const ConfigEntry WinSockPort;
 extern const ConfigEntry MessagesShowRecent;
+// "False" turns off the listing of messages a PC missed while it was off (and the files it needs).
+extern const ConfigEntry MessagesMissed;
 extern const ConfigEntry MsgRetentionDays;
 extern const ConfigEntry TimeFormat;
 extern const ConfigEntry SignatureType;

@@ -62,6 +62,28 @@ private slots:
         QCOMPARE(HiddenFiles::hiddenNames(dir.path()), QStringList{"20260130000000.rtf"});
     }
 
+    // The addressing of a message and the scheduler's journals go with the messages of their day; other
+    // names ending in ".to" and files of other kinds stay.
+    void addressingGoesWithItsMessage()
+    {
+        QTemporaryDir dir;
+        const QStringList all{"20260124235959.rtf", "20260124235959.to", "20260124.sch.to",
+                              "20260125000000.rtf", "20260125000000.to", "20260125.sch.to",
+                              "weekly.to",          "20260101.sch.txt"};
+        for (const QString& name : all) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(HiddenFiles::setHidden(dir.path(), name, true));
+        }
+        QCOMPARE(MessageStore::purge(dir.path(), QStringLiteral("7"), QDate(2026, 1, 31)).deleted, 3);
+        const QStringList kept{"20260101.sch.txt", "20260125.sch.to", "20260125000000.rtf",
+                               "20260125000000.to", "weekly.to"};
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
+        QCOMPARE(HiddenFiles::hiddenNames(dir.path()),
+                 (QStringList{"20260125000000.rtf", "20260125000000.to", "20260125.sch.to", "weekly.to",
+                              "20260101.sch.txt"}));
+    }
+
     void vanishedFolderIsAnError()
     {
         const MessageStore::PurgeResult r = MessageStore::purge(QStringLiteral("/nonexistent/Messages"),

@@ -555,6 +555,61 @@ private slots:
         QCOMPARE(mod->gsGroupMask, QStringLiteral("oooooooooooooooo"));
     }
 
+    // Beside the message its addressing: the broadcast texts, one a line, hidden; nothing with the
+    // setting off; a file that cannot be written leaves the send as it was.
+    void addressingBesideTheMessage_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QString>("missed");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QByteArray>("addressing");
+        const QByteArray t = "|maria|" + kSent.toLatin1() + "\r\n";
+        QTest::newRow("users") << "u" << QStringList{"dora", "Adele"} << "" << true
+                               << QByteArray("usr|Adele" + t + "usr|dora" + t);
+        QTest::newRow("groups") << "g" << QStringList{"Accounts", "Night Shift"} << "True" << true
+                                << QByteArray("grp|oxooooooooooooox" + t);
+        QTest::newRow("setting off") << "u" << QStringList{"dora"} << "False" << true << QByteArray();
+        QTest::newRow("cannot be written") << "u" << QStringList{"dora"} << "True" << false << QByteArray();
+    }
+    void addressingBesideTheMessage()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, missed);
+        QFETCH(bool, writable);
+        QFETCH(QByteArray, addressing);
+        if (!missed.isEmpty())
+            writeFile(QStringLiteral("TidingsSys.ini"), "[Messages]\r\nMissed=" + missed.toLatin1() + "\r\n");
+        mod->gsUserSndType = type;
+        open();
+        if (!writable)
+            d->writeAddressing = [](const QString&, const QString&, const QStringList&, QString* why) {
+                *why = QStringLiteral("disk full");
+                return false;
+            };
+        select(d->lvSend, chosen);
+        d->cmdSend->click();
+        QVERIFY(!d->isVisible());
+        QVERIFY(mod->gbSendPending);
+        QVERIFY(MsgBox::Seam::shown().isEmpty());
+        const QString to = QStringLiteral("20260704092905.to");
+        QFile file(QDir(msgPath()).filePath(to));
+        QCOMPARE(file.exists(), !addressing.isEmpty());
+        if (addressing.isEmpty())
+            return;
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), addressing);
+        QVERIFY(HiddenFiles::isHidden(msgPath(), to));
+        QVERIFY(HiddenFiles::isHidden(msgPath(), kSent));
+        // Written back as a default when the setting was missing.
+        if (missed.isEmpty()) {
+            QFile ini(dir->filePath(QStringLiteral("TidingsSys.ini")));
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QCOMPARE(ini.readAll(), QByteArray("[Messages]\r\nMissed=True\r\n"));
+        }
+    }
+
     void buildSendListAfterCancelBuildsNothing()
     {
         open();
