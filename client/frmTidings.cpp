@@ -16,6 +16,7 @@
 #include "common/config/configentry.h"
 #include "common/identity.h"
 #include "common/net/lantransport.h"
+#include "common/security/signingkeys.h"
 #include "common/ui/colornumber.h"
 #include "common/ui/keepminimised.h"
 #include "common/ui/pointer.h"
@@ -544,13 +545,18 @@ bool frmTidings::sendPending()
     m.gsMsgKind.clear();
     const quint16 port = static_cast<quint16>(Text::val(m.gsPort));
     QString failure;
-    auto send = [this, port, &failure](const QString& text) {
+    // Signed as well when this PC's settings ask for signed messages and its user has a signing key.
+    const Signer signer = Signer::forConsole(m.localIniPath());
+    auto send = [this, port, &failure, &signer](const QString& text) {
         if (text.isEmpty() || !failure.isEmpty())
             return;
-        if (broadcastDatagram(CodePage::fromUnicode(text), port) < 0)
-            failure = QStringLiteral("The message could not be broadcast on UDP port %1: %2")
-                          .arg(port)
-                          .arg(winSock->errorString());
+        for (const QByteArray& bytes :
+             signer.forms(CodePage::fromUnicode(text), m.clock->now().toSecsSinceEpoch())) {
+            if (failure.isEmpty() && broadcastDatagram(bytes, port) < 0)
+                failure = QStringLiteral("The message could not be broadcast on UDP port %1: %2")
+                              .arg(port)
+                              .arg(winSock->errorString());
+        }
         QCoreApplication::processEvents();
     };
     const bool known = kind == QLatin1String("grp") || kind == QLatin1String("usr");

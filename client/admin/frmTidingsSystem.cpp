@@ -78,6 +78,7 @@ frmTidingsSystem::frmTidingsSystem(modTidings& mod, QWidget* parent) : Positione
         return m.transport.broadcast(bytes, port);
     };
     chooseNewPassword = [this] { return ConsolePassword::chooseFirst(m, this); };
+    controlSigner = [this] { return Signer::forConsole(m.localIniPath()); };
 }
 
 frmTidingsSystem::~frmTidingsSystem() = default;
@@ -182,6 +183,7 @@ void frmTidingsSystem::TabStrip_Click(int index)
 bool frmTidingsSystem::broadcastControl(const QStringList& entries, const QString& routine, int* sent)
 {
     const quint16 port = static_cast<quint16>(Text::val(m.gsPort));
+    const Signer signer = controlSigner ? controlSigner() : Signer();
     QString failure;
     int count = 0;
     if (!prepareSocket || !prepareSocket(port, &failure)) {
@@ -191,14 +193,19 @@ bool frmTidingsSystem::broadcastControl(const QStringList& entries, const QStrin
         for (const QString& text : entries) {
             if (text.isEmpty())
                 continue;
-            if (!broadcastDatagram || broadcastDatagram(CodePage::fromUnicode(text), port) < 0) {
-                failure = QStringLiteral("The command could not be broadcast on UDP port %1: %2")
-                              .arg(port)
-                              .arg(m.transport.errorString());
-                break;
+            const qint64 now = m.clock->now().toSecsSinceEpoch();
+            for (const QByteArray& bytes : signer.forms(CodePage::fromUnicode(text), now)) {
+                if (!broadcastDatagram || broadcastDatagram(bytes, port) < 0) {
+                    failure = QStringLiteral("The command could not be broadcast on UDP port %1: %2")
+                                  .arg(port)
+                                  .arg(m.transport.errorString());
+                    break;
+                }
+                ++count;
+                QCoreApplication::processEvents();
             }
-            ++count;
-            QCoreApplication::processEvents();
+            if (!failure.isEmpty())
+                break;
         }
     }
     if (sent)
@@ -208,6 +215,11 @@ bool frmTidingsSystem::broadcastControl(const QStringList& entries, const QStrin
         return true;
     m.reportError(routine, static_cast<int>(m.transport.error()), failure);
     return false;
+}
+
+int frmTidingsSystem::controlForms() const
+{
+    return controlSigner ? controlSigner().controlForms() : 1;
 }
 
 void frmTidingsSystem::done(int result)

@@ -6,6 +6,7 @@
 //
 // The tabs are given the console and reach its console-wide state below, each other through the
 // accessors, and the LAN through broadcastControl().
+#include "common/security/signingkeys.h"
 #include "common/ui/positioneddialog.h"
 
 #include <QStringList>
@@ -42,8 +43,15 @@ public:
     // Puts the control datagrams on the LAN in order, through the program's transport prepared as before
     // every burst of sends; empty texts are skipped and pending events run after each datagram. A failure
     // (the port cannot be bound, a datagram is refused) is reported as routine's error and ends the burst.
-    // True when every text went out; *sent counts the datagrams that did.
+    // With a signing key each text goes out signed (followed by the plain text when the administrator
+    // chose "also send unsigned"), see controlSigner. True when every datagram went out; *sent counts the
+    // datagrams that did.
     bool broadcastControl(const QStringList& entries, const QString& routine, int* sent = nullptr);
+    // How a burst is signed: by default with the console's own key and choices (read afresh for each
+    // burst, so that a key made meanwhile signs at once); tests give their own.
+    std::function<Signer()> controlSigner;
+    // The datagrams each control text goes out as (1 or 2).
+    int controlForms() const;
     // How the transport is prepared and a datagram put on the wire. By default through the main window
     // (its socket preparation and broadcast), or the transport itself when there is none; tests give
     // their own.

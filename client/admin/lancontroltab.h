@@ -47,6 +47,8 @@ public:
     void cmdSelect_Click(int index);
     void cmdSend_Click();
     void cmdCancel_Click();
+    // "Protect control commands...": the console's signing key and its "also send unsigned".
+    void cmdProtect_Click();
     // Builds the datagrams of gsCtlCommand for the chosen recipients and broadcasts them.
     void SendMessage();
 
@@ -71,6 +73,7 @@ public:
     QPushButton* cmdSelect[2] = {};
     QCheckBox* chkInclude = nullptr;
     QPushButton *cmdSend = nullptr, *cmdCancel = nullptr;
+    QPushButton* cmdProtect = nullptr;
 
 private:
     void buildControls();
