@@ -25,7 +25,7 @@ namespace
 constexpr int kLabelLeft = 120, kLabelWidth = 2220, kBoxLeft = 2400, kRight = 7860, kRowHeight = 315;
 constexpr int kRow[] = {180, 660, 1080, 1500, 1920, 2400};
 constexpr int kOptLeft = 4380, kOptSecond = 6000, kOptCaptionTop[] = {600, 1200, 1800};
-constexpr int kButtonTop = 2880, kButtonHeight = 375;
+constexpr int kButtonTop = 2880, kButtonHeight = 375, kCaptionHeight = 255;
 
 // A control as wide as its text needs when the twips give it less (larger fonts, other styles).
 void fitText(QWidget* w)
@@ -34,11 +34,11 @@ void fitText(QWidget* w)
         w->resize(w->sizeHint().width(), w->height());
 }
 
-QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width)
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height = kRowHeight)
 {
     auto* label = new QLabel(text, parent);
     label->setFrameShape(QFrame::NoFrame);
-    Twips::setGeometry(label, left, top, width, kRowHeight);
+    Twips::setGeometry(label, left, top, width, height);
     fitText(label);
     return label;
 }
@@ -66,10 +66,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
 void optionGroup(QWidget* parent, const char* name, const QString& text, int top, QRadioButton* (&group)[2],
                  const QString& first, const QString& second)
 {
-    caption(parent, text, kOptLeft, top, kRight - kOptLeft);
+    // The caption ends where its options begin.
+    caption(parent, text, kOptLeft, top, kRight - kOptLeft, kCaptionHeight);
     auto* box = new QWidget(parent);
     box->setObjectName(QLatin1String(name));
-    Twips::setGeometry(box, kOptLeft, top + 255, kRight - kOptLeft, kRowHeight);
+    Twips::setGeometry(box, kOptLeft, top + kCaptionHeight, kRight - kOptLeft, kRowHeight);
     const QString captions[2] = {first, second};
     const int left[2] = {0, kOptSecond - kOptLeft},
               width[2] = {kOptSecond - kOptLeft - 60, kRight - kOptSecond};

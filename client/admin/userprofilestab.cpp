@@ -32,7 +32,7 @@ constexpr int kLeft = 60, kListWidth = 3390;
 constexpr int kRight = 3570, kRightWidth = 4365, kLabelWidth = 930, kHalf = 2205;
 constexpr int kCurrentWidth = 1365;
 constexpr int kBoxHeight = 330, kButtonHeight = 345, kOptionHeight = 255;
-constexpr int kGroupsTop = 2055, kGroupsHeight = 1215, kGroupColumns = 4, kGroupRow = 240;
+constexpr int kGroupsTop = 1950, kGroupsHeight = 1320, kGroupColumns = 4, kGroupRow = 240, kGroupsFirst = 300;
 constexpr int kBottom = 3300;
 constexpr int kColumn1 = 1395, kColumn2 = 1725;
 
@@ -167,18 +167,18 @@ void UserProfilesTab::buildControls()
 
     lblDesc = new QLabel(m_frame);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
-    Twips::setGeometry(lblDesc, kRight, 465, kLabelWidth, 255);
+    Twips::setGeometry(lblDesc, kRight, 435, kLabelWidth, 255);
     txtDesc = new QLineEdit(m_frame);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setMaxLength(UsrRec::Desc.width);
-    Twips::setGeometry(txtDesc, kRight + kLabelWidth, 420, kRightWidth - kLabelWidth, kBoxHeight);
+    Twips::setGeometry(txtDesc, kRight + kLabelWidth, 390, kRightWidth - kLabelWidth, kBoxHeight);
     lblDesc->setBuddy(txtDesc);
 
     buildOptions();
 
     chkUsrList = new QCheckBox(QStringLiteral("User &Send List"), m_frame);
     chkUsrList->setObjectName(QStringLiteral("chkUsrList"));
-    Twips::setGeometry(chkUsrList, kRight, 1365, kHalf, kOptionHeight + 15);
+    Twips::setGeometry(chkUsrList, kRight, 1260, kHalf, kOptionHeight + 15);
     QObject::connect(chkUsrList, &QCheckBox::clicked, m_filter, [this] { chkUsrList_Click(); });
 
     const char* names[4] = {"cmdUsrAdd", "cmdUsrUpdate", "cmdUsrDelete", "cmdUsrCancel"};
@@ -206,7 +206,7 @@ void UserProfilesTab::buildControls()
     QFont note = lblAllUsers->font();
     note.setPointSizeF(note.pointSizeF() - 1);
     lblAllUsers->setFont(note);
-    Twips::setGeometry(lblAllUsers, kRight, 1650, kRightWidth, kGroupsTop - 60 - 1650);
+    Twips::setGeometry(lblAllUsers, kRight, 1530, kRightWidth, kGroupsTop - 30 - 1530);
 
     auto* groups = new QGroupBox(QStringLiteral("User Groups"), m_frame);
     groups->setObjectName(QStringLiteral("fraGroups"));
@@ -219,7 +219,7 @@ void UserProfilesTab::buildControls()
         chkUsrGrp[i]->setObjectName(QStringLiteral("chkUsrGrp%1").arg(i));
         chkUsrGrp[i]->setEnabled(false);
         Twips::setGeometry(chkUsrGrp[i], 120 + ((i - 1) / rows) * columnWidth,
-                           195 + ((i - 1) % rows) * kGroupRow, columnWidth - 60, kGroupRow);
+                           kGroupsFirst + ((i - 1) % rows) * kGroupRow, columnWidth - 60, kGroupRow);
     }
 
     QWidget* order[] = {txtFind,    lvUsr,      txtUsr,       cmdCurrent,   txtDesc,
@@ -255,7 +255,7 @@ void UserProfilesTab::buildOptions()
         // Each pair of options in a container of its own, so that choosing one clears only its partner.
         auto* box = new QWidget(m_frame);
         box->setObjectName(QLatin1String(p.container));
-        Twips::setGeometry(box, p.left, 810, kHalf - 45, 510);
+        Twips::setGeometry(box, p.left, 750, kHalf - 45, 510);
         *p.caption = new QLabel(QLatin1String(p.label), box);
         Twips::setGeometry(*p.caption, 0, 0, kHalf - 45, 240);
         for (int i = 0; i < 2; ++i) {

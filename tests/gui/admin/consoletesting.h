@@ -7,8 +7,15 @@
 #include "common/records/usrrec.h"
 #include "common/ui/msgbox.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -116,6 +123,105 @@ inline QStringList columnTexts(const QTreeWidget* list, int column = 0)
         out << list->topLevelItem(i)->text(column);
     return out;
 }
+
+namespace Layout
+{
+inline QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') +
+                                           w->property("text").toString()
+                                     : w->objectName();
+}
+
+// The controls a window is made of below w, each with its parent: the pages of a tab strip, the
+// controls inside frames and containers; the insides of a box, a list or a button are not looked into.
+inline void collect(QWidget* w, QList<QWidget*>& out)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            collect(tabs->widget(i), out);
+        return;
+    }
+    for (QObject* o : w->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        out << child;
+        const bool container = qobject_cast<QGroupBox*>(child) || qobject_cast<QTabWidget*>(child) ||
+                               QByteArray(child->metaObject()->className()) == "QWidget";
+        if (container)
+            collect(child, out);
+    }
+}
+
+// What is wrong with the look of a window as it is laid out: a control that does not lie wholly inside
+// its parent (inside the caption of a frame), two controls of one parent on top of each other, a text
+// that does not fit its label, button, check box or option. Empty when nothing is.
+inline QStringList faults(QWidget* root)
+{
+    QStringList out;
+    QList<QWidget*> controls;
+    collect(root, controls);
+    for (QWidget* w : controls) {
+        QWidget* parent = w->parentWidget();
+        const QRect inside = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
+        if (!inside.contains(w->geometry()))
+            out << nameOf(w) + QStringLiteral(" is cut off by ") + nameOf(parent) +
+                       QStringLiteral(" (at %1, %2 in %3, %4 - %5, %6)")
+                           .arg(w->x())
+                           .arg(w->y())
+                           .arg(inside.left())
+                           .arg(inside.top())
+                           .arg(inside.right())
+                           .arg(inside.bottom());
+        const QFontMetrics fm = w->fontMetrics();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            if (needed > label->height() ||
+                (!label->wordWrap() && label->sizeHint().width() > label->width()))
+                out << nameOf(w) +
+                           QStringLiteral(" does not show its whole text (needs %1 x %2, has %3 x %4)")
+                               .arg(label->sizeHint().width())
+                               .arg(needed)
+                               .arg(w->width())
+                               .arg(w->height());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            // The text and the button's own margins and frame (a button may be narrower than the width
+            // the style prefers for it).
+            const int margins = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                                2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+            const QSize needed = fm.size(Qt::TextShowMnemonic, button->text()) + QSize(margins, margins);
+            if (needed.width() > button->width() || needed.height() > button->height())
+                out << nameOf(w) +
+                           QStringLiteral(" does not show its whole text (needs %1 x %2, has %3 x %4)")
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(w->width())
+                               .arg(w->height());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            if (w->sizeHint().width() > w->width() || fm.height() > w->height())
+                out << nameOf(w) + QStringLiteral(" does not show its whole text (needs %1, has %2 x %3)")
+                                       .arg(w->sizeHint().width())
+                                       .arg(w->width())
+                                       .arg(w->height());
+        }
+    }
+    for (int i = 0; i < controls.size(); ++i) {
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QWidget *a = controls.at(i), *b = controls.at(j);
+            // A frame without text marks the control it surrounds.
+            const auto marker = [](const QWidget* w) {
+                return QByteArray(w->metaObject()->className()) == "QFrame";
+            };
+            if (a->parentWidget() == b->parentWidget() && !marker(a) && !marker(b) &&
+                a->geometry().intersects(b->geometry()))
+                out << nameOf(a) + QStringLiteral(" overlaps ") + nameOf(b);
+        }
+    }
+    return out;
+}
+} // namespace Layout
 
 inline QStringList shownTexts()
 {

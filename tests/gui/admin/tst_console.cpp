@@ -2,7 +2,10 @@
 // composed, the "User Profiles" tab it always opens on, the focus rules of the tabs, every way out and
 // what unloading resets, a shared folder that is gone, the new password asked for first after the first
 // password, and the control datagrams going out through the main window's broadcast routine.
+#include "client/admin/frmTidingsPassword.h"
+#include "client/admin/frmTidingsUsrDefaults.h"
 #include "client/admin/lancontroltab.h"
+#include "client/admin/passwordchangedialog.h"
 #include "client/frmTidings.h"
 #include "consoletesting.h"
 
@@ -179,6 +182,54 @@ private slots:
         console.show();
         QTest::qWait(50);
         QCOMPARE(asked, 1);
+    }
+
+    // Every window of the console as it is laid out: each control inside its parent, none on top of
+    // another, every text whole (the profile type's captions, the group names, a sound list).
+    void windowsLookRight_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"System Password", "Change System Password", "New System Password",
+                              "Global Configuration", "Group Configuration", "User Profiles, login",
+                              "User Profiles, computer", "LAN PC Control", "User Defaults"})
+            QTest::newRow(w) << w;
+    }
+    void windowsLookRight()
+    {
+        QFETCH(QString, window);
+        office->groups({"All Users", "Front Desk", "Sales and Marketing Dpt", "", "Warehouse"});
+        office->users({"anna", "ben"});
+        modTidings& m = office->mod;
+        if (window.endsWith(QLatin1String("computer")))
+            m.gsProfileType = QStringLiteral("computer");
+        std::unique_ptr<QWidget> shown;
+        QWidget* root = nullptr;
+        if (window == "System Password") {
+            shown = std::make_unique<frmTidingsPassword>(m, nullptr);
+        } else if (window.endsWith(QLatin1String("System Password"))) {
+            shown = std::make_unique<PasswordChangeDialog>(m, nullptr,
+                                                           window.startsWith(QLatin1String("Change")));
+        } else if (window == "User Defaults") {
+            auto* dialog = new frmTidingsUsrDefaults(m);
+            shown.reset(dialog);
+            dialog->Form_Load();
+        } else {
+            auto* console = new frmTidingsSystem(m);
+            shown.reset(console);
+            QVERIFY(console->Form_Load());
+            const QStringList tabs = {"Global Configuration", "Group Configuration", "User Profiles",
+                                      "LAN PC Control"};
+            for (int i = 0; i < tabs.size(); ++i) {
+                if (window.startsWith(tabs.at(i)))
+                    root = console->TabStrip->widget(i);
+            }
+            if (window == "LAN PC Control")
+                QTest::keyClicks(console->lanControlTab()->txtPassword, LanControlTab::controlPassword());
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        const QStringList faults = ConsoleTesting::Layout::faults(root ? root : shown.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void broadcastsThroughTheMainWindow()
