@@ -2,6 +2,7 @@
 // name handed back for every way the dialog closes.
 #include "client/dialogs/frmTidingsOpenFile.h"
 #include "common/hiddenfiles.h"
+#include "common/missed/addressingfile.h"
 #include "common/ui/twips.h"
 #include "tests/gui/dialogs/dialogtesting.h"
 
@@ -144,6 +145,28 @@ private slots:
         QVERIFY(dlg->lblFileName->text().isEmpty());
         QVERIFY(!dlg->cmdOpen->isEnabled());
         QVERIFY(!dlg->cmdDelete->isEnabled());
+    }
+
+    // The addressing of sent messages and the scheduler's journals are no message files: never listed,
+    // hidden or not.
+    void addressingFilesNeverListed()
+    {
+        const QString sent = QStringLiteral("20261213073000.rtf");
+        writeMessage(folder->path(sent), QStringLiteral("Body"));
+        QVERIFY(HiddenFiles::setHidden(folder->mod.gsMsgPath, sent, true));
+        QVERIFY(
+            AddressingFile::write(folder->mod.gsMsgPath, sent, {QStringLiteral("usr|anna|maria|") + sent}));
+        QVERIFY(HiddenFiles::setHidden(folder->mod.gsMsgPath, QStringLiteral("20261213073000.to"), true));
+        QVERIFY(AddressingFile::appendJournal(folder->mod.gsMsgPath,
+                                              QDateTime(QDate(2026, 12, 13), QTime(7, 30)),
+                                              QStringLiteral("usr|anna|admin|Alpha.rtf")));
+        QFile(folder->path(QStringLiteral("weekly.to"))).open(QIODevice::WriteOnly);
+        openDialog();
+        QCOMPARE(listed(dlg->filMsgFile), kShown);
+        dlg->chkHidden->click();
+        for (const QString& name : listed(dlg->filMsgFile))
+            QVERIFY2(name.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive), qPrintable(name));
+        QVERIFY(listed(dlg->filMsgFile).contains(sent));
     }
 
     void preview()

@@ -245,6 +245,16 @@ private slots:
 
     // ---- opening ------------------------------------------------------------------------------------
 
+    // The addressing of sent messages and the scheduler's journals are not message files.
+    void addressingFilesNotOffered()
+    {
+        const QDir msg(mod->gsMsgPath);
+        writeFile(msg.filePath(QStringLiteral("20260704092905.to")), "usr|anna|maria|20260704092905.rtf\r\n");
+        writeFile(msg.filePath(QStringLiteral("20260704.sch.to")), "20260704093000 usr|anna|maria|a.rtf\r\n");
+        open();
+        QCOMPARE(files(e->filMsgFile), (QStringList{"a.rtf", "b.rtf", "C.RTF"}));
+    }
+
     void opensEmpty()
     {
         open();
