@@ -597,7 +597,9 @@ void frmTidings::Form_Activate()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
     timFlash->stop();
-    clearAttention();
+    // Read once on the screen (not while the window is being kept minimised).
+    if (windowInUse())
+        clearAttention();
     if (m.gbSendPending) {
         sendPending();
         return;
@@ -829,6 +831,9 @@ void frmTidings::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
+    // Restored while it had the focus already (from the taskbar): the messages are on the screen.
+    else if (event->type() == QEvent::WindowStateChange && windowInUse())
+        clearAttention();
 }
 
 void frmTidings::moveEvent(QMoveEvent* event)

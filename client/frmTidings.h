@@ -213,6 +213,8 @@ private:
     void buildDesktopConventions();
     // The tray icon's picture, tool tip and menu for the mode and the unread messages.
     void applyTrayState();
+    // The window is on the screen and active (not minimised, nor being kept minimised).
+    bool windowInUse() const;
     // Toggles one character style over the selection: entirely in it -> off, entirely without -> on,
     // mixed -> left alone.
     void toggleStyle(int which, class QToolButton* button, class QAction* mark);

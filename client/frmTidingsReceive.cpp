@@ -9,6 +9,7 @@
 #include "common/protocol/datagram.h"
 #include "common/rtf/rtfcodec.h"
 #include "common/security/signeddatagram.h"
+#include "common/ui/keepminimised.h"
 #include "common/ui/remotemsgbox.h"
 #include "common/ui/windowutils.h"
 
@@ -204,10 +205,11 @@ void frmTidings::presentNewMessage(const QString& from)
         m.PlayWav(m.gsUserWav.left(qMax(0, m.gsUserWav.size() - 4)), QStringLiteral("async"));
     else
         m.beep();
-    // 3. Visible, keeping its state (minimised while resident).
+    // 3. Visible, keeping its state (minimised while resident). A window manager would map the window
+    // restored and give it the keyboard: only Pop-up mode brings it up.
     if (!isVisible()) {
         if (isMinimized())
-            showMinimized();
+            m_keepMinimised->showMinimised();
         else
             show();
     }
@@ -218,7 +220,7 @@ void frmTidings::presentNewMessage(const QString& from)
             timFlash->start();
         else
             timFlash->stop();
-        if (!isActiveWindow())
+        if (!windowInUse())
             markUnread(from);
     } else if (m.gsNotifyType == QLatin1String("p")) {
         timFlash->stop();

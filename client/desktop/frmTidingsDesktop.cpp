@@ -5,11 +5,13 @@
 #include "client/frmTidings.h"
 #include "client/modTidings.h"
 #include "client/trayicons.h"
+#include "common/ui/keepminimised.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -127,10 +129,16 @@ void frmTidings::applyTrayState()
     trayIcon->setContextMenu(mnuTray);
 }
 
+bool frmTidings::windowInUse() const
+{
+    return isVisible() && isActiveWindow() && !isMinimized() && !m_keepMinimised->active();
+}
+
 void frmTidings::markUnread(const QString& from)
 {
     ++m_unread;
     applyTrayState();
+    qInfo().noquote() << QStringLiteral("Tidings has %1").arg(unreadText(m_unread));
     DesktopNotifier::Request note;
     note.summary = QStringLiteral("Message from ") + from.trimmed();
     if (m_unread > 1)
@@ -149,4 +157,5 @@ void frmTidings::clearAttention()
     m_unread = 0;
     applyTrayState();
     notifier->close();
+    qInfo().noquote() << QStringLiteral("Tidings has no unread messages");
 }

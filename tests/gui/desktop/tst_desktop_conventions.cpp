@@ -66,7 +66,7 @@ class TestDesktopConventions : public QObject
     // The window on the screen and the active one, its editor holding the keys.
     void showActive()
     {
-        w->show();
+        w->showNormal();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->txtMsgOut->setFocus();
@@ -158,9 +158,14 @@ private slots:
             QCOMPARE(trayTip(), QStringLiteral("Tidings Client"));
             QCOMPARE(picture(w->trayIcon->icon()), picture(TrayIcons::Client()));
         }
-        // Pop-up mode brings the window up as ever.
+        // Pop-up mode brings the window up as ever; Flash mode leaves it minimised, marked still.
         if (notify == QLatin1String("p"))
             QVERIFY(w->isVisible() && !w->isMinimized());
+        if (notify == QLatin1String("f") && window == QLatin1String("tray")) {
+            QTest::qWait(100);
+            QVERIFY(w->isMinimized());
+            QCOMPARE(w->unreadCount(), 1);
+        }
     }
 
     // The count goes on with every message; the ways of reading them clear the mark and take the
@@ -191,9 +196,10 @@ private slots:
         QCOMPARE(trayTip(), QStringLiteral("Tidings Admin\n2 unread messages"));
         QVERIFY(picture(w->trayIcon->icon()) != picture(TrayIcons::Attention(true, 1)));
 
-        if (how == QLatin1String("activate"))
+        if (how == QLatin1String("activate")) {
+            QTest::qWait(2200); // the window is kept minimised while it is mapped
             showActive();
-        else if (how == QLatin1String("tray"))
+        } else if (how == QLatin1String("tray"))
             w->trayClicked();
         else if (how == QLatin1String("menu"))
             w->mnuTrayShow->trigger();

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The tray icon on a desktop with a window manager and a notification area, in Flash mode: messages
+# that come while the window is in the tray mark the icon and count; its menu (a right click) offers
+# Show and New Message to the administrator and no way to end the program; Show brings the window up
+# and clears the mark. Screenshots of the marked icon, the menu, the main window and the send dialog
+# (at the scale of TIDINGS_LAN_SCALE, 1 by default) go to the test's log folder.
+set -euo pipefail
+source "$(dirname "$0")/lanlib.sh"
+source "$(dirname "$0")/lan_admin.sh"
+source "$(dirname "$0")/lan_msg.sh"
+lan_init "$@"
+lan_adm_require
+
+scale=${TIDINGS_LAN_SCALE:-1}
+admin=tdlan-dt-ada
+lan_grp_table "All Users"
+lan_usr_rec 1 "$admin" mode=a notify=f wav=None
+lan_add_pc pc-admin "$admin"
+lan_add_pc pc-peer
+lan_adm_screen pc-admin
+lan_start_tidings pc-admin QT_SCALE_FACTOR="$scale"
+adm=$LAN_PID log=$LAN_LOG
+
+# ---- two messages while the window is in the tray -------------------------------------------------
+for f in dt-1.rtf dt-2.rtf; do
+    lan_msg_rtf "$f" "Lunch at one in the small meeting room"
+    lan_send pc-peer "usr|$admin|peter|$f"
+    lan_wait_listed "$log" "$f" 10 || lan_fail "$f was not listed: $(tail -n 5 "$log")"
+done
+lan_wait_log "$log" "Tidings has 2 unread messages" 10 || lan_fail "no unread mark: $(tail -n 5 "$log")"
+lan_gui_shot pc-admin tray-1-marked
+
+# The tray icon: the program's small window inside the notification area.
+icon=""
+tray=$(lan_x pc-admin xdotool search --classname trayer | head -n 1)
+for id in $(lan_x pc-admin xdotool search --all --pid "$adm" 2>/dev/null); do
+    read -ra g <<<"$(lan_gui_geometry pc-admin "$id")"
+    if [ "${g[2]:-0}" -le 64 ] && [ "${g[3]:-0}" -le 64 ] && lan_gui_viewable pc-admin "$id"; then
+        icon=$id
+    fi
+done
+[ -n "$icon" ] || lan_fail "no tray icon of the program in the notification area ($tray)"
+
+# ---- the menu: Show and New Message, nothing that ends the program -----------------------------------
+lan_x pc-admin xdotool mousemove --window "$icon" --sync 4 4 click 3
+menu=$(lan_gui_wait_menu pc-admin "$adm" 10) || lan_fail "a right click on the tray icon opened no menu"
+lan_gui_shot pc-admin tray-2-menu
+lan_x pc-admin xdotool key --clearmodifiers s
+lan_gui_wait_gone pc-admin "$menu" 5 || lan_fail "the tray menu stayed open"
+main=$(lan_wait_window pc-admin '^Tidings Admin$' 10 "$adm") || lan_fail "Show did not bring the window up"
+lan_wait_log "$log" "Tidings has no unread messages" 10 || lan_fail "Show did not clear the mark"
+sleep 0.5
+lan_gui_shot pc-admin tray-3-shown
+
+# ---- the keyboard: the editor, Ctrl+Enter opens the send dialog ------------------------------------
+lan_wm_wait_active pc-admin "$main" 5 || lan_fail "the main window is not active after Show"
+lan_x pc-admin xdotool type --clearmodifiers --delay 15 -- "Coffee in the kitchen"
+lan_x pc-admin xdotool key --clearmodifiers ctrl+b
+lan_x pc-admin xdotool type --clearmodifiers --delay 15 -- " now"
+lan_gui_shot pc-admin tray-4-typed
+lan_x pc-admin xdotool key --clearmodifiers ctrl+Return
+dialog=$(lan_wait_window pc-admin '^Send Message$' 10 "$adm") || {
+    lan_gui_shot pc-admin tray-5-no-dialog
+    lan_fail "Ctrl+Enter did not open the send dialog"
+}
+sleep 0.5
+lan_gui_shot pc-admin tray-5-send-dialog
+lan_press pc-admin "$dialog" Escape
+lan_gui_wait_gone pc-admin "$dialog" 5 || lan_fail "Escape did not close the send dialog"
+
+# ---- a message while the window is in use: no mark --------------------------------------------------
+lan_wm_wait_active pc-admin "$main" 5 || lan_fail "the main window is not active after the send dialog"
+marks=$(lan_log_count "$log" "Tidings has 1 unread message")
+lan_msg_rtf dt-3.rtf "Read at once"
+lan_send pc-peer "usr|$admin|peter|dt-3.rtf"
+lan_wait_listed "$log" dt-3.rtf 10 || lan_fail "dt-3.rtf was not listed"
+sleep 0.3
+[ "$(lan_log_count "$log" "Tidings has 1 unread message")" -eq "$marks" ] ||
+    lan_fail "a message read in the active window marked the tray icon"
+
+lan_alive "$adm" || lan_fail "the program ended"
+lan_say "the tray icon was marked for unread messages, its menu showed the window and cleared the mark"
