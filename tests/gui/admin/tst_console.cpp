@@ -9,11 +9,15 @@
 #include "client/frmTidings.h"
 #include "consoletesting.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -230,6 +234,48 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         const QStringList faults = ConsoleTesting::Layout::faults(root ? root : shown.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The setup button, File > System Configuration and Ctrl+Alt+S of the main window open the "System
+    // Password" dialog in administrator mode, and nothing in client mode.
+    void setupCommand_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("mode");
+        for (const char* way : {"button", "menu", "keys"}) {
+            QTest::addRow("%s, administrator", way) << way << "a";
+            QTest::addRow("%s, client", way) << way << "c";
+        }
+    }
+    void setupCommand()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, mode);
+        modTidings& m = office->mod;
+        m.gsUserMode = mode;
+        frmTidings main(m);
+        main.SetUsrForm();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.cmdSetup->toolTip(), QStringLiteral(" System Configuration "));
+        QCOMPARE(main.mnuFileSetup->text(), QStringLiteral("System Configuration"));
+        QCOMPARE(main.cmdSetup->isVisible() && main.cmdSetup->isEnabled(), mode == "a");
+        QString opened = QStringLiteral("none");
+        QTimer::singleShot(100, this, [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        if (way == "button")
+            main.cmdSetup->click();
+        else if (way == "menu")
+            main.mnuFileSetup->trigger();
+        else
+            QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(opened != QStringLiteral("none") || mode == "c");
+        QTest::qWait(150);
+        QCOMPARE(opened, mode == "a" ? QStringLiteral("System Password") : QStringLiteral("none"));
     }
 
     void broadcastsThroughTheMainWindow()

@@ -411,6 +411,22 @@ private slots:
         QCOMPARE(console->focusWidget(), tab->txtControlFind);
     }
 
+    // A PC's address is its name in lower case: a profile key typed with capitals still reaches it.
+    void keysTypedWithCapitals()
+    {
+        office->users({"Ben", "CARL"});
+        unlock();
+        choose(tab->optSndType[1]);
+        for (const QString& key : {QStringLiteral("Ben"), QStringLiteral("CARL")}) {
+            const QList<QTreeWidgetItem*> found = tab->lvSend->findItems(key, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            found.first()->setSelected(true);
+        }
+        choose(tab->optControl[2]);
+        send(2);
+        QCOMPARE(wire.datagrams, QList<QByteArray>({"ctu|ben|reboot|", "ctu|carl|reboot|"}));
+    }
+
     void computerNames()
     {
         office->mod.gsProfileType = QStringLiteral("computer");
