@@ -1,5 +1,6 @@
 // The scheduler's dispatch rules: which schedule is due in a minute, the datagram each one gives, the
 // list read from the schedule file, and the minutes of a clock that runs, stands or jumps.
+#include "common/hiddenfiles.h"
 #include "common/records/schrec.h"
 #include "scheduler/dispatch.h"
 
@@ -335,6 +336,45 @@ private slots:
         QCOMPARE(minutes.last(), at("2026-07-05 00:01:00"));
         QVERIFY(SchDispatch::isDue(schedule("07/05/2026", "", "00:00"),
                                    SchDispatch::minuteTexts(minutes.at(1), QString())));
+    }
+
+    // The journal of sent schedules: one line a send in the day's hidden journal while [Messages]
+    // Missed is not "False" (read again at the next minute, never written back); a Messages folder
+    // that cannot take it reports the failure.
+    void journal_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no setting") << QByteArray() << true;
+        QTest::newRow("True") << QByteArray("[Messages]\r\nMissed=True\r\n") << true;
+        QTest::newRow("False") << QByteArray("[Messages]\r\nMissed=False\r\n") << false;
+    }
+    void journal()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QFile settings(dir.filePath("TidingsSys.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(ini);
+        settings.close();
+        SchJournal journal;
+        // No Messages folder: nothing can be written, which matters only while the journal is on.
+        QCOMPARE(journal.record(dir.path(), at("2026-07-04 09:30:00"), "usr|ann|boss|once.rtf"), !written);
+        QVERIFY(QDir(dir.path()).mkdir("Messages"));
+        QVERIFY(
+            journal.record(dir.path(), at("2026-07-04 09:30:01"), "grp|xooooooooooooooo|boss|weekly.rtf"));
+        QCOMPARE(journal.on(), written);
+        const QString path = dir.filePath("Messages/20260704.sch.to");
+        QCOMPARE(QFile::exists(path), written);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), ini);
+        if (!written)
+            return;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("20260704093001 grp|xooooooooooooooo|boss|weekly.rtf\r\n"));
+        QCOMPARE(HiddenFiles::hiddenNames(dir.filePath("Messages")), QStringList{"20260704.sch.to"});
     }
 };
 
