@@ -80,7 +80,10 @@ void SigningKeyDialog::Run(modTidings& mod, QWidget* owner)
 bool SigningKeyDialog::Form_Load()
 {
     const QString path = SigningKeys::keyFile(QStringLiteral("console"));
-    lblKeyFile->setText(QStringLiteral("Secret key: ") + path);
+    // A long path is cut in its middle; the tip shows it whole.
+    const QString text = QStringLiteral("Secret key: ") + path;
+    lblKeyFile->setText(lblKeyFile->fontMetrics().elidedText(text, Qt::ElideMiddle, lblKeyFile->width()));
+    lblKeyFile->setToolTip(path);
     chkAlsoUnsigned->setChecked(SigningKeys::alsoSendUnsigned());
     QString error;
     const QByteArray secretKey = SigningKeys::ensureSecretKey(path, &error);

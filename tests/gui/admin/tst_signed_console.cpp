@@ -132,7 +132,7 @@ private slots:
             QTest::mouseClick(dialog.cmdCopy, Qt::LeftButton);
             QCOMPARE(QApplication::clipboard()->text(), shown);
             QTest::mouseClick(dialog.chkAlsoUnsigned, Qt::LeftButton);
-            QVERIFY(dialog.lblKeyFile->text().endsWith(keyFile));
+            QCOMPARE(dialog.lblKeyFile->toolTip(), keyFile);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             const QStringList faults = ConsoleTesting::Layout::faults(&dialog);
