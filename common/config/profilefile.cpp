@@ -66,16 +66,16 @@ enum class Encoding {
     CodePage1252,
 };
 
-// The lines of a file without their line breaks, and each line's own break as it stands in the file
-// ("\r\n", "\n", or nothing for a last line without one), so that a write gives back every line it
-// does not change byte for byte. A line break is a LF, with the CR before it if there is one; any
+// The lines of a file, each as read and as it stands in the file without its line break, and each
+// line's own break ("\r\n", "\n", or nothing for a last line without one). A write gives back the bytes
+// of every line it does not change. A line break is a LF, with the CR before it if there is one; any
 // other CR is part of its line (and blank to the reader).
 struct FileLines {
     QStringList lines;
-    QStringList ends;
+    QList<QByteArray> raw;
+    QList<QByteArray> ends;
     // The break of a new or changed line: the file's first one (CR LF in a file without one).
-    QString eol = QStringLiteral("\r\n");
-    Encoding encoding = Encoding::Unknown;
+    QByteArray eol = QByteArrayLiteral("\r\n");
     bool bom = false;
 };
 
@@ -87,23 +87,32 @@ bool isAscii(const QByteArray& bytes)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The text of the bytes after any byte order mark, and the encoding they were read in.
-QString decode(const QByteArray& bytes, bool bom, Encoding* encoding)
+// The text of valid UTF-8 bytes; nothing when they are not.
+std::optional<QString> fromUtf8(const QByteArray& bytes)
 {
-    if (!bom && isAscii(bytes)) {
-        *encoding = Encoding::Unknown;
-        return QString::fromLatin1(bytes);
-    }
     // Stateless: a sequence cut off at the end counts as an error instead of waiting for more bytes.
+    // A byte order mark inside the text is a character of it.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        *encoding = Encoding::Utf8;
-        return text;
-    }
-    *encoding = Encoding::CodePage1252;
-    return CodePage::toUnicode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The encoding of the bytes after any byte order mark.
+Encoding encodingOf(const QByteArray& bytes, bool bom)
+{
+    if (!bom && isAscii(bytes))
+        return Encoding::Unknown;
+    return fromUtf8(bytes) ? Encoding::Utf8 : Encoding::CodePage1252;
+}
+
+QString decode(const QByteArray& bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8)
+        return fromUtf8(bytes).value_or(QString());
+    return encoding == Encoding::Unknown ? QString::fromLatin1(bytes) : CodePage::toUnicode(bytes);
 }
 
 bool fitsCodePage(const QString& text)
@@ -111,35 +120,36 @@ bool fitsCodePage(const QString& text)
     return CodePage::toUnicode(CodePage::fromUnicode(text)) == text;
 }
 
-QByteArray encode(const QString& text, const FileLines& f)
+// The bytes of a new or changed line. Its encoding is that of the lines kept: a file whose kept
+// lines are plain ASCII takes Windows-1252 when the text fits that code page and its bytes do not
+// read as other text in UTF-8, else UTF-8. So the file reads back as written, and the next write
+// finds the same encoding.
+QByteArray encodeLine(const QString& text, Encoding kept)
 {
-    Encoding encoding = f.encoding;
-    if (encoding == Encoding::Unknown)
-        encoding = fitsCodePage(text) ? Encoding::CodePage1252 : Encoding::Utf8;
-    const QByteArray body = encoding == Encoding::Utf8 ? text.toUtf8() : CodePage::fromUnicode(text);
-    return f.bom ? kUtf8Bom + body : body;
+    if (kept == Encoding::Unknown) {
+        const QByteArray bytes = CodePage::fromUnicode(text);
+        return fitsCodePage(text) && (isAscii(bytes) || !fromUtf8(bytes)) ? bytes : text.toUtf8();
+    }
+    return kept == Encoding::Utf8 ? text.toUtf8() : CodePage::fromUnicode(text);
 }
 
-FileLines splitFile(const QByteArray& raw)
+FileLines splitFile(const QByteArray& file)
 {
     FileLines f;
-    f.bom = raw.startsWith(kUtf8Bom);
-    const QString text = decode(f.bom ? raw.mid(kUtf8Bom.size()) : raw, f.bom, &f.encoding);
+    f.bom = file.startsWith(kUtf8Bom);
+    const QByteArray bytes = f.bom ? file.mid(kUtf8Bom.size()) : file;
+    const Encoding encoding = encodingOf(bytes, f.bom);
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        if (lf < 0) {
-            f.lines.append(text.mid(start));
-            f.ends.append(QString());
-            break;
-        }
-        const bool crlf = lf > start && text.at(lf - 1) == QLatin1Char('\r');
-        const qsizetype end = crlf ? lf - 1 : lf;
-        f.lines.append(text.mid(start, end - start));
-        f.ends.append(text.mid(end, lf + 1 - end));
-        if (f.lines.size() == 1)
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
+        const qsizetype end = lf < 0 ? next : lf > start && bytes.at(lf - 1) == '\r' ? lf - 1 : lf;
+        f.raw.append(bytes.mid(start, end - start));
+        f.lines.append(decode(f.raw.back(), encoding));
+        f.ends.append(bytes.mid(end, next - end));
+        if (f.ends.size() == 1 && lf >= 0)
             f.eol = f.ends.front();
-        start = lf + 1;
+        start = next;
     }
     return f;
 }
@@ -261,26 +271,37 @@ bool ProfileFile::update(const QString& path, const QString& section, const QStr
     clean.remove(QLatin1Char('\r'));
     clean.remove(QLatin1Char('\n'));
 
-    // A line added after the last one gives that line the break it lacked.
+    // The lines kept, then the line written and, for a new section, its header. A line added after
+    // the last one gives that line the break it lacked.
+    QList<bool> written(f.lines.size(), false);
+    const QString entry = QLatin1Char('=') + clean;
     if (keyAt >= 0) {
         const QString line = f.lines.at(keyAt);
-        const int eq = line.indexOf(QLatin1Char('='));
-        f.lines[keyAt] = line.left(eq).trimmed() + QLatin1Char('=') + clean;
+        f.lines[keyAt] = line.left(line.indexOf(QLatin1Char('='))).trimmed() + entry;
         f.ends[keyAt] = f.eol;
-    } else if (sectionAt >= 0) {
-        f.lines.insert(lastEntryOfSection + 1, key + QLatin1Char('=') + clean);
-        f.ends.insert(lastEntryOfSection + 1, f.eol);
+        written[keyAt] = true;
     } else {
-        f.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        f.lines.append(key + QLatin1Char('=') + clean);
-        f.ends.append(f.eol);
-        f.ends.append(f.eol);
+        const int at = sectionAt >= 0 ? lastEntryOfSection + 1 : f.lines.size();
+        QStringList added{key + entry};
+        if (sectionAt < 0)
+            added.prepend(QLatin1Char('[') + section + QLatin1Char(']'));
+        for (int i = 0; i < added.size(); ++i) {
+            f.lines.insert(at + i, added.at(i));
+            f.raw.insert(at + i, QByteArray());
+            f.ends.insert(at + i, f.eol);
+            written.insert(at + i, true);
+        }
     }
 
-    QString text;
+    // Each kept line on a line of its own, so that no character runs across two of them.
+    QByteArray kept;
+    for (int i = 0; i < f.raw.size(); ++i)
+        kept += written.at(i) ? QByteArray() : f.raw.at(i) + '\n';
+    const Encoding encoding = encodingOf(kept, f.bom);
+    QByteArray bytes = f.bom ? kUtf8Bom : QByteArray();
     for (int i = 0; i < f.lines.size(); ++i) {
-        text += f.lines.at(i);
-        text += f.ends.at(i).isEmpty() && i + 1 < f.lines.size() ? f.eol : f.ends.at(i);
+        bytes += written.at(i) ? encodeLine(f.lines.at(i), encoding) : f.raw.at(i);
+        bytes += f.ends.at(i).isEmpty() && i + 1 < f.lines.size() ? f.eol : f.ends.at(i);
     }
 
     QSaveFile out(path);
@@ -289,7 +310,7 @@ bool ProfileFile::update(const QString& path, const QString& section, const QStr
             *error = out.errorString();
         return false;
     }
-    out.write(encode(text, f));
+    out.write(bytes);
     if (!out.commit()) {
         if (error)
             *error = out.errorString();

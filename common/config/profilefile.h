@@ -15,7 +15,10 @@
 // becomes '?'), so a shared file written by an older PC changes only in the entry written. A new,
 // empty or plain-ASCII file gets Windows-1252 when every character fits that code page, since the
 // shared TidingsSys.ini is also read by PCs that know no other encoding; otherwise UTF-8, which keeps
-// the text instead of losing it to '?'.
+// the text instead of losing it to '?'. The encoding is that of the lines the write keeps: a file
+// whose only 8-bit text is in the line written counts as plain ASCII, and Windows-1252 bytes that
+// would read as other text in UTF-8 are written as UTF-8, so the file reads back as written and the
+// next write finds the same encoding.
 #include <QString>
 
 #include <functional>

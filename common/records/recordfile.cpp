@@ -222,9 +222,16 @@ bool RecordFile::Session::write(int n, const QByteArray& record, FileError* erro
         QByteArray bytes = record;
         qint64 start = at;
         if (size < at) {
-            // Complete a short last record (or a gap) with blanks rather than leave NUL bytes in it.
-            bytes.prepend(QByteArray(static_cast<int>(at - size), ' '));
-            start = size;
+            // Records before this one that the file does not hold yet are written blank, rather than
+            // left as NUL bytes: a short last record is completed (blanks, then its carriage return),
+            // a piece of less than half a record, which counts as none, is written over.
+            const qint64 counted = static_cast<qint64>(recordsIn(size, length)) * length;
+            QByteArray fill =
+                counted > size ? QByteArray(static_cast<int>(counted - size - 1), ' ') + '\r' : QByteArray();
+            for (qint64 r = counted; r < at; r += length)
+                fill += Record::blank(length);
+            bytes.prepend(fill);
+            start = qMin(size, counted);
         }
         m_lock.writeAt(start, bytes, &err);
     }

@@ -156,6 +156,23 @@ private slots:
         QTest::newRow("windows-1252 file, value outside the code page")
             << QByteArray("[A]\nj=\xe9\nk=1\n") << "A"
             << "k" << QString::fromUtf8("\u03a9\u00e9") << QByteArray("[A]\nj=\xe9\nk=?\xe9\n");
+        // Where the line written held the file's only 8-bit text, nothing of the file is left to keep in
+        // its code page: the value is written as into a plain file, and so again by the next write.
+        QTest::newRow("8-bit text only in the line written, value outside the code page")
+            << QByteArray("[A]\r\nk=\xe9\r\n") << "A"
+            << "k" << QString::fromUtf8("\u03a9") << QByteArray("[A]\r\nk=\xce\xa9\r\n");
+        QTest::newRow("8-bit text only in the line written, value in the code page")
+            << QByteArray("[A]\r\nk=\xe9\r\n") << "A"
+            << "k" << QString::fromUtf8("\u00fc") << QByteArray("[A]\r\nk=\xfc\r\n");
+        QTest::newRow("windows-1252 file whose other 8-bit bytes are valid utf-8")
+            << QByteArray("[A]\r\nj=\xc3\xa9\r\nk=\xff\r\n") << "A"
+            << "k" << QString::fromUtf8("\u00e9") << QByteArray("[A]\r\nj=\xc3\xa9\r\nk=\xc3\xa9\r\n");
+        QTest::newRow("plain file, value whose windows-1252 bytes are valid utf-8")
+            << QByteArray("[A]\r\n") << "A"
+            << "k" << QString::fromUtf8("\u00c3\u00a9") << QByteArray("[A]\r\nk=\xc3\x83\xc2\xa9\r\n");
+        QTest::newRow("8-bit bytes split by a line break")
+            << QByteArray("[A]\nj=\xc3\nk=1\n\xa9\n") << "A"
+            << "k" << QString::fromUtf8("\u00e9") << QByteArray("[A]\nj=\xc3\nk=\xe9\n\xa9\n");
         const QByteArray utf8 = "[DataPath]\nPath=/srv/B\xc3\xbcro\n[A]\nk=1\n";
         QTest::newRow("utf-8 file stays utf-8")
             << utf8 << "A"

@@ -226,6 +226,32 @@ private slots:
         QCOMPARE(all.size(), 3 * 147);
     }
 
+    // A record written beyond the end: the records before it that the file does not hold are written
+    // blank, each with its carriage return; a short last record is completed, a piece of less than
+    // half a record (which the count does not see) is written over.
+    void writeBeyondTheEndFillsBlankRecords_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QByteArray>("filled");
+        const QByteArray blank = QByteArray(22, ' ') + "\r";
+        QTest::newRow("whole records") << QByteArray() << blank;
+        QTest::newRow("short last record")
+            << QByteArray("02Sales     ") << QByteArray("02Sales") + QByteArray(15, ' ') + "\r" + blank;
+        QTest::newRow("piece of less than half a record") << QByteArray("\r\n") << blank + blank;
+    }
+    void writeBeyondTheEndFillsBlankRecords()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QByteArray, filled);
+        const QByteArray first = "01All Users           \r";
+        put(QStringLiteral("TidingsGrp.dat"), first + tail);
+        const int n = 2 + (filled.size() / GrpRec::Length);
+        QVERIFY(GrpFile::writeGroup(dir.path(), n, QStringLiteral("Office"), nullptr));
+        GrpRec office;
+        office.grpName = QStringLiteral("Office");
+        QCOMPARE(get(QStringLiteral("TidingsGrp.dat")), first + filled + office.toBytes(n));
+    }
+
     void writeIntoVanishedFolderReportsError()
     {
         FileError e;
