@@ -2,6 +2,7 @@
 
 #include "common/rtf/rtfcodec.h"
 #include "common/rtf/rtfformat.h"
+#include "common/rtf/rtfjson.h"
 
 #include <QFile>
 #include <QStringList>
@@ -95,6 +96,27 @@ QString RtfTest::describe(const QTextDocument* doc)
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString RtfTest::fixedPointFault(const QByteArray& input)
+{
+    QTextDocument first;
+    first.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    Rtf::read(input, &first);
+    const QByteArray written = Rtf::write(&first);
+    QTextDocument second;
+    second.setDefaultFont(first.defaultFont());
+    Rtf::read(written, &second);
+    if (describe(&second) != describe(&first))
+        return QLatin1String("document read back differs:\n") + describe(&first) + QLatin1String("\n---\n") +
+               describe(&second);
+    if (Rtf::toJson(&second) != Rtf::toJson(&first))
+        return QStringLiteral("JSON of the document read back differs");
+    const QByteArray again = Rtf::write(&second);
+    if (again != written)
+        return QLatin1String("written again differs:\n") + QString::fromLatin1(written.right(400)) +
+               QLatin1String("\n---\n") + QString::fromLatin1(again.right(400));
+    return QString();
 }
 
 QStringList RtfTest::paragraphs(const QTextDocument* doc)

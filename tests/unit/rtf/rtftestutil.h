@@ -21,6 +21,11 @@ QByteArray readFixture(const QString& name);
 // not 12, #rrggbb, link=<href>. A line break shows as <br>, a tab as <tab>, a picture as <img>.
 QString describe(const QTextDocument* doc);
 
+// Empty when read -> write -> read is a fixed point for input, else what differs: the document read
+// back is the same (described and as JSON) and writing it gives the same RTF. The documents have the
+// 12-point default font that describe() compares with (text that is not RTF has no size of its own).
+QString fixedPointFault(const QByteArray& input);
+
 // Paragraph texts with line breaks as '\n' and pictures as U+FFFC.
 QStringList paragraphs(const QTextDocument* doc);
 

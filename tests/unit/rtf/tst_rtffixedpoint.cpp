@@ -13,29 +13,6 @@ using namespace RtfTest;
 
 namespace
 {
-// Empty when x is a fixed point, else what differs. The documents have the 12-point default font
-// that describe() compares with (text that is not RTF has no size of its own).
-QString fixedPointFault(const QByteArray& input)
-{
-    QTextDocument first;
-    first.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    Rtf::read(input, &first);
-    const QByteArray written = Rtf::write(&first);
-    QTextDocument second;
-    second.setDefaultFont(first.defaultFont());
-    Rtf::read(written, &second);
-    if (describe(&second) != describe(&first))
-        return QLatin1String("document read back differs:\n") + describe(&first) + QLatin1String("\n---\n") +
-               describe(&second);
-    if (Rtf::toJson(&second) != Rtf::toJson(&first))
-        return QStringLiteral("JSON of the document read back differs");
-    const QByteArray again = Rtf::write(&second);
-    if (again != written)
-        return QLatin1String("written again differs:\n") + QString::fromLatin1(written.right(400)) +
-               QLatin1String("\n---\n") + QString::fromLatin1(again.right(400));
-    return QString();
-}
-
 QStringList fixtureNames()
 {
     return QDir(fixturePath(QString())).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
