@@ -27,7 +27,7 @@ hash=$(lan_python -c 'import hashlib, sys; print(hashlib.pbkdf2_hmac("sha256", s
 settings() { # PORT DAYS FORMAT PROFILE SCHEDULER SHOWRECENT BACKUP
     printf '; settings of the office\r\n[WinSock]\r\nPort=%s\r\n\r\nnot an entry\r\n[MsgRetention]\r\nDays=%s\r\n' "$1" "$2"
     printf '[Time]\r\nFormat=%s\r\n[Signature]\r\nType=login\r\n[Profile]\r\nType=%s\r\n' "$3" "$4"
-    printf '[Scheduler]\r\nPcName=%s\r\n[Messages]\r\nShowRecent=%s\r\n' "$5" "$6"
+    printf '[Scheduler]\r\nPcName=%s\r\n[Messages]\r\nShowRecent=%s\r\nMissed=True\r\n' "$5" "$6"
     printf '[Console]\r\nSalt=%s\r\nIterations=10000\r\nHash=%s\r\n[Main]\r\nBackup=%s\r\n' "$salt" "$hash" "$7"
 }
 settings 5891 7 12hr login pc-old False 999 >"$ini"

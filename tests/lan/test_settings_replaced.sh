@@ -15,6 +15,7 @@ ini=$(lan_shared)/TidingsSys.ini
 lan_set_ini "$ini" Profile Type computer
 lan_set_ini "$ini" Signature Type computer
 lan_set_ini "$ini" Messages ShowRecent True
+lan_set_ini "$ini" Messages Missed True
 lan_set_ini "$ini" MsgRetention Days 30
 lan_set_ini "$ini" Time Format 24hr
 printf '; kept as it is\r\n' >>"$ini"
