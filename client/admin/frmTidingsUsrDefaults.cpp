@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <functional>
 
@@ -98,6 +100,9 @@ void frmTidingsUsrDefaults::build()
     comFontSize->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"),
                            QStringLiteral("18"), QStringLiteral("24")});
     comFontSize->lineEdit()->setMaxLength(2); // the width of the profile's field
+    // A size of points: what the main window can apply.
+    comFontSize->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]?")), comFontSize));
     Twips::setGeometry(comFontSize, kSwatchLeft, 315, 900, 345);
     chkBold = new QCheckBox(QStringLiteral("Bold"), fraColor);
     chkBold->setObjectName(QStringLiteral("chkBold"));

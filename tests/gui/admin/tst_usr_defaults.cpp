@@ -199,6 +199,35 @@ private slots:
         QCOMPARE(usrBytes().mid(147 + 88, 16), QByteArray("a-very-long-soun"));
     }
 
+    // The size box takes a size of points only: digits, not beginning with 0.
+    void fontSizeTakesDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters") << "ab"
+                                 << "";
+        QTest::newRow("a digit and a letter") << "1a"
+                                              << "1";
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("leading zero") << "07"
+                                      << "7";
+        QTest::newRow("a sign") << "-8"
+                                << "8";
+        QTest::newRow("a size not in the list") << "16"
+                                                << "16";
+    }
+    void fontSizeTakesDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        office();
+        open();
+        dlg->comFontSize->setCurrentText(QString());
+        QTest::keyClicks(dlg->comFontSize->lineEdit(), typed);
+        QCOMPARE(dlg->comFontSize->currentText(), shown);
+    }
+
     void cancelAndEscapeStoreNothing_data()
     {
         QTest::addColumn<bool>("escape");
