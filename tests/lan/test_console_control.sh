@@ -111,6 +111,17 @@ for shot in console-6-lan-control console-7-global console-8-groups console-9-pr
     keys ctrl+Tab
     sleep 0.3
     lan_gui_shot pc-admin "$shot"
+    if [ "$shot" = console-7-global ]; then
+        # "Change password..." asks for the old password and the new one twice; Escape leaves it.
+        press alt+p
+        change=$(lan_wait_window pc-admin '^Change System Password$' 10 "$adm") ||
+            lan_fail "Alt+P on the Global Configuration tab did not open the change password dialog"
+        lan_wm_wait_active pc-admin "$change" 5 || lan_fail "the change password dialog did not take the keys"
+        lan_gui_shot pc-admin console-7-change-password
+        lan_press pc-admin "$change" Escape
+        lan_gui_wait_gone pc-admin "$change" 5 || lan_fail "Escape did not close the change password dialog"
+        lan_wm_wait_active pc-admin "$console" 5 || lan_fail "the console did not take the keys again"
+    fi
 done
 
 # ---- 3. LAN PC Control: unlocked by the control password ---------------------------------------------
