@@ -5,7 +5,8 @@
 # scheduler answers the editor says "Scheduler is not active...". With a stand-in that echoes the
 # request to port P, as the scheduler does, it says "Scheduler is active...", and an echo naming
 # another computer changes nothing. Closing without a change sends nothing more; a schedule added with
-# the keys lands in TidingsSch.dat byte for byte, and closing then sends the request again. Last, the
+# the keys lands in TidingsSch.dat byte for byte, is shown, updated and deleted with the keys (the
+# record rewritten, then freed, byte for byte), and closing then sends the request again. Last, the
 # real scheduler on its PC answers the editor too. Screenshots of the editor and the date picker go to
 # the test's log folder (and to $LAN_SHOTS if set).
 set -euo pipefail
@@ -148,6 +149,42 @@ lan_press pc-admin "$calendar" Escape
 lan_gui_wait_gone pc-admin "$calendar" 5 || lan_fail "Escape did not close the date picker"
 lan_press pc-admin "$editor" alt+c
 
+# ---- the schedule shown and updated, then deleted, each after its question ----------------------------
+# A click on the list's first row shows its schedule; Daily again (Alt+Y) starts the time afresh: 08 in
+# the hour box, 45 in the minute box, Up in the AM/PM box (PM). A button pressed with its Alt key acts
+# a moment later: the click waits for it.
+show_first() {
+    sleep 0.5
+    # The pointer leaves the spot first: a move to where it is already never reports as done. The first
+    # row lies below the list's margin of 8 pixels and its header.
+    lan_x pc-admin xdotool mousemove --window "$editor" 1 1
+    lan_gui_click pc-admin "$editor" 60 34
+    sleep 0.3
+}
+show_first
+lan_adm_press pc-admin alt+y Tab
+lan_adm_type pc-admin 08
+lan_adm_press pc-admin Tab
+lan_adm_type pc-admin 45
+lan_adm_press pc-admin Tab Up
+lan_gui_shot pc-admin schedule-7-shown
+lan_adm_press pc-admin alt+u
+lan_adm_answer pc-admin "$adm" alt+y schedule-8-update-question
+lan_wm_wait_active pc-admin "$editor" 5 || lan_fail "the editor did not take the keys back after updating"
+rec=001$(lan_field Daily 6)$(lan_field "" 13)$(lan_field "08:45 PM" 8)Grp02$(lan_field "$admin" 24)
+rec+=$(lan_field Accounts 24)$(lan_field meeting.rtf 128)$'\r'
+printf '%s' "$rec" | cmp -s - "$shared/TidingsSch.dat" ||
+    lan_fail "the update did not rewrite the record: $(od -c "$shared/TidingsSch.dat" | head -n 20)"
+lan_adm_press pc-admin alt+c
+show_first
+lan_adm_press pc-admin alt+d
+lan_adm_answer pc-admin "$adm" alt+y schedule-9-delete-question
+lan_wm_wait_active pc-admin "$editor" 5 || lan_fail "the editor did not take the keys back after deleting"
+printf '001%208s\r' "" | cmp -s - "$shared/TidingsSch.dat" ||
+    lan_fail "the delete did not free the record: $(od -c "$shared/TidingsSch.dat" | head -n 20)"
+sleep 0.3
+lan_gui_shot pc-admin schedule-10-deleted
+
 # ---- closing after the change tells the scheduler ----------------------------------------------------
 close_editor editor-2
 wait_requests 3 "closing the editor after a change"
@@ -165,6 +202,6 @@ open_editor editor-3
 wait_active $((before + 1)) ||
     lan_fail "the editor did not show the scheduler's answer: $(tail -n 5 "$sched_log")"
 sleep 0.3
-lan_gui_shot pc-admin schedule-7-real-scheduler
+lan_gui_shot pc-admin schedule-11-real-scheduler
 close_editor editor-3
 lan_say "schedule editor: requests heard, answers shown, schedule written"

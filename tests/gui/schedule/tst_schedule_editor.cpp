@@ -434,6 +434,29 @@ private slots:
         QCOMPARE(chosen.isEmpty() ? QString() : chosen.first()->text(), file);
     }
 
+    // A click on a schedule, as the user makes it, shows it; a click on another shows that one.
+    void clickShowsSchedule()
+    {
+        writeFile(schPath(), fiveSchedules());
+        open();
+        QWidget* rows = e->lvSchedule->viewport();
+        for (int number : {3, 2, 4}) {
+            QTreeWidgetItem* item = nullptr;
+            for (int i = 0; i < e->lvSchedule->topLevelItemCount(); ++i) {
+                if (e->lvSchedule->topLevelItem(i)->data(0, DirectoryLists::TagRole).toString().toInt() ==
+                    number)
+                    item = e->lvSchedule->topLevelItem(i);
+            }
+            QVERIFY(item);
+            QTest::mouseClick(rows, Qt::LeftButton, {}, e->lvSchedule->visualItemRect(item).center());
+            QCOMPARE(e->mode(), QStringLiteral("dsp"));
+            QCOMPARE(e->recNo(), number);
+            QCOMPARE(selected(e->lvSchedule), QStringList{item->text(0)});
+            QVERIFY(e->cmdSchUpdate->isEnabled());
+            QCOMPARE(e->focusWidget(), e->lvSchedule);
+        }
+    }
+
     // ---- questions ----------------------------------------------------------------------------------
 
     void questions_data()
