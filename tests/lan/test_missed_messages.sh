@@ -2,15 +2,18 @@
 # No message is lost to a PC that was off. While pc-c is off, the administrator sends a message to its
 # user and one to "All Users" through the real send dialog, and the scheduler sends a schedule to that
 # user; pc-c lists all three when it starts (marked as received while away, the user told once), pc-d
-# (whose user is in none of the groups) lists none of them, and pc-b, which was on and heard the group
-# message, lists nothing new when it starts again; nor does pc-c at its next start. The addressing
-# files are hidden, and after the purge a PC starting afresh finds nothing stale.
+# (whose user is in none of the groups) lists none of them; a message left for pc-d while it sleeps is
+# listed when the login manager says the session woke. pc-b, which was on and heard the group message,
+# lists nothing new when it starts again; nor does pc-c at its next start. The addressing files are
+# hidden, and after the purge a PC starting afresh finds nothing stale.
 set -euo pipefail
 source "$(dirname "$0")/lanlib.sh"
 source "$(dirname "$0")/lan_msg.sh"
 source "$(dirname "$0")/lan_gui.sh"
+source "$(dirname "$0")/lan_dbus.sh"
 lan_init "$@"
 lan_gui_require
+lan_dbus_require
 libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
 [ -n "$libfaketime" ] || lan_skip "libfaketime is not installed"
 
@@ -142,11 +145,29 @@ lan_gui_shot pc-c missed-on-start
 
 finds pc-d "Tidings found 0 missed messages (3 files read, 0 broken)"
 
+# ---- pc-d sleeps through a message; waking (the login manager's signal) lists it -------------------
+lan_dbus_start pc-d
+lan_stop "$found_pid"
+lan_start_tidings_with_bus pc-d
+d_pid=$LAN_PID d_log=$LAN_LOG
+lan_wait_log "$d_log" "Tidings found " 20 "$d_pid" || lan_fail "pc-d did not look for missed messages"
+# As the send dialog of a PC leaves it when the datagram never reached the sleeping PC.
+file3=$(date +%Y%m%d%H%M%S -d '+1 min').rtf
+lan_msg_rtf "$file3" "Dan, please call back"
+printf 'usr|%s|%s|%s\r\n' "$dan" "$admin" "$file3" >"$msgs/${file3%.rtf}.to"
+lan_dbus_send pc-d --type=signal /org/freedesktop/login1 org.freedesktop.login1.Manager.PrepareForSleep boolean:true
+lan_dbus_send pc-d --type=signal /org/freedesktop/login1 org.freedesktop.login1.Manager.PrepareForSleep boolean:false
+lan_wait_log "$d_log" "Tidings listed missed message $file3 from $admin" 20 "$d_pid" ||
+    lan_fail "pc-d did not list $file3 on waking: $(cat "$d_log")"
+grep -qx "Tidings looks for missed messages (sleep)" "$d_log" || lan_fail "pc-d woke for another reason"
+[ "$(lan_log_count "$d_log" "Tidings tells: 1 message arrived while this PC was off")" -eq 1 ] ||
+    lan_fail "pc-d did not tell once: $(grep tells "$d_log")"
+
 # ---- starting again: nothing new on the PC that was on, nor on pc-c ----------------------------------
 lan_stop "$b_pid"
-finds pc-b "Tidings found 0 missed messages (3 files read, 0 broken)"
+finds pc-b "Tidings found 0 missed messages (4 files read, 0 broken)"
 lan_stop "$c_pid"
-finds pc-c "Tidings found 0 missed messages (3 files read, 0 broken)"
+finds pc-c "Tidings found 0 missed messages (4 files read, 0 broken)"
 c_pid=$found_pid
 
 # ---- the purge takes the addressing with the messages; a fresh start finds nothing stale --------------
