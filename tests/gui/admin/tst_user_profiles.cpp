@@ -506,6 +506,51 @@ private slots:
         QCOMPARE(console->focusWidget(), tab->txtFind);
     }
 
+    // A profile file whose length is no whole number of records (a write on another PC cut short): a
+    // tail of less than half a record does not count and the next profile is written over it; a longer
+    // one is the last record, completed as a whole record (blanks, a carriage return at its end) when a
+    // profile is added after it, and rewritten whole when it is updated.
+    void fileWithATornTail_data()
+    {
+        QTest::addColumn<int>("tail"); // bytes of a third record
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("less than half a record") << 60 << QStringList{"anna", "Ben"};
+        QTest::newRow("more than half a record") << 100 << QStringList{"anna", "Ben", "zed"};
+    }
+    void fileWithATornTail()
+    {
+        QFETCH(int, tail);
+        QFETCH(QStringList, listed);
+        const QByteArray whole =
+            office3().left(147) + usrRecord("002", "cp", "xooooooooooooooo", 'y', "anna", "Anna Alm");
+        const QByteArray torn = usrRecord("003", "cp", "xooooooooooooooo", 'y', "zed", "Zed Zorn").left(tail);
+        office->write(QStringLiteral("TidingsUsr.dat"), whole + torn);
+        open();
+        QCOMPARE(column(tab->lvUsr, 0), listed);
+        QCOMPARE(tab->lblUsrRecCnt->text(), QStringLiteral("Total Profiles - %1").arg(listed.size()));
+        QVERIFY(shownTexts().isEmpty());
+
+        type(tab->txtUsr, QStringLiteral("dora"));
+        press(tab->cmdUsrAdd, 2);
+        const int n = listed.size() + 1;
+        const QByteArray dora = usrRecord(qPrintable(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))),
+                                          "cp", "oooooooooooooooo", 'n', "dora", "");
+        QByteArray expected = whole;
+        if (n == 4)
+            expected += torn + QByteArray(147 - tail - 1, ' ') + '\r';
+        expected += dora;
+        QCOMPARE(usrFile(), expected);
+        QCOMPARE(item(QStringLiteral("dora"))->data(0, Qt::UserRole).toString(), dora.left(3));
+        if (n != 4)
+            return;
+        click(QStringLiteral("zed"));
+        type(tab->txtDesc, QStringLiteral("Zed Zorn, night shift"));
+        press(tab->cmdUsrUpdate, 2);
+        expected.replace(2 * 147, 147,
+                         usrRecord("003", "cp", "xooooooooooooooo", 'y', "zed", "Zed Zorn, night shift"));
+        QCOMPARE(usrFile(), expected);
+    }
+
     // The profile file cannot be read (a folder in its place), or cannot be written (its name leads
     // nowhere): the routine's error, nothing half done, the console usable.
     void fileThatCannotBeReadOrWritten()
