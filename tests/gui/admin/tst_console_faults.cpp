@@ -1,6 +1,7 @@
 // The console over a shared folder it cannot write (mounted read-only) and over one that went away
 // while the console was open: each action of each tab reports its routine's error, writes nothing,
-// creates nothing, sends nothing it did not mean to, and the console stays open and usable.
+// creates nothing, sends nothing it did not mean to, and the console stays open and usable; a profile or
+// group file the console may not read.
 #include "client/admin/consolepassword.h"
 #include "client/admin/globalconfigtab.h"
 #include "client/admin/groupconfigtab.h"
@@ -277,6 +278,61 @@ private slots:
         for (const QString& text : notices())
             QVERIFY2(!text.contains(QLatin1String("Error # ")), qPrintable(text));
         QVERIFY(contents(share()) != before);
+    }
+
+    // A profile or group file the console may not read: the list routine's error when the console
+    // opens, the other tabs load, the group table is not written over, and a profile is not added to
+    // a file whose keys could not be checked.
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("TidingsUsr.dat")
+            << "TidingsUsr.dat" << QStringList{"UsrRecLst Error # 75\r", "UsrRecChkExist Error # 75\r"};
+        QTest::newRow("TidingsGrp.dat") << "TidingsGrp.dat" << QStringList{"GrpRecLst Error # 75\r"};
+    }
+    void unreadableFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, errors);
+        const QString path = share() + QLatin1Char('/') + file;
+        ::chmod(QFile::encodeName(path).constData(), 0);
+        bool dropped = ::geteuid() == 0 && ::seteuid(65534) == 0;
+        const auto restore = [&] {
+            if (dropped && ::seteuid(0) != 0)
+                qFatal("cannot return to root");
+            dropped = false;
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+        };
+        auto back = qScopeGuard(restore);
+        ConsoleTesting::openConsole(*office, console, wire);
+        QStringList shown = notices();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(errors.first()), qPrintable(shown.first()));
+        UserProfilesTab* profiles = console->userProfilesTab();
+        GroupConfigTab* groups = console->groupConfigTab();
+        const bool usr = file == QLatin1String("TidingsUsr.dat");
+        // What could be read is shown.
+        QCOMPARE(ConsoleTesting::columnTexts(profiles->lvUsr),
+                 usr ? QStringList() : QStringList({"anna", "ben"}));
+        QCOMPARE(groups->txtGrp[1]->text(), usr ? QStringLiteral("All Users") : QString());
+        MsgBox::Seam::clear();
+        if (usr) {
+            profiles->txtUsr->setText(QStringLiteral("dora"));
+            click(profiles->cmdUsrAdd, 2);
+            shown = notices();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.first().startsWith(errors.at(1)), qPrintable(shown.first()));
+            QCOMPARE(profiles->txtUsr->text(), QStringLiteral("dora"));
+        }
+        QVERIFY(console->isVisible());
+        QVERIFY(wire.datagrams.isEmpty());
+        back.dismiss();
+        restore();
+        // Not written over, not added to.
+        FileError error;
+        QCOMPARE(GrpFile::names(share(), &error).mid(0, 2), QStringList({"All Users", "Front Desk"}));
+        QCOMPARE(UsrFile::UsrRecLst(share(), &error).size(), 2);
     }
 };
 
