@@ -166,6 +166,8 @@ QString verdictText(Verdict verdict)
         return QStringLiteral("replayed");
     case Verdict::Overloaded:
         return QStringLiteral("too many recent nonces");
+    case Verdict::Busy:
+        return QStringLiteral("too many to check this second");
     }
     return QString();
 }
@@ -186,6 +188,20 @@ void Verifier::forget(qint64 now)
         m_seen.erase(m_byTime.begin()->second);
         m_byTime.erase(m_byTime.begin());
     }
+}
+
+bool Verifier::mayCheck()
+{
+    if (m_checksPerSecond <= 0)
+        return true;
+    if (!m_second.isValid() || m_second.elapsed() >= 1000) {
+        m_second.start();
+        m_checksThisSecond = 0;
+    }
+    if (m_checksThisSecond >= m_checksPerSecond)
+        return false;
+    ++m_checksThisSecond;
+    return true;
 }
 
 Verdict Verifier::verify(const QByteArray& bytes, qint64 now, QByteArray* text)
@@ -216,6 +232,8 @@ Verdict Verifier::verify(const QByteArray& bytes, qint64 now, QByteArray* text)
         return Verdict::TooNew;
     if (m_seen.count(key(nonce)) > 0)
         return Verdict::Replayed;
+    if (!mayCheck())
+        return Verdict::Busy;
     const QByteArray message = bytes.left(f.signedEnd) + f.text;
     // Trusted keys that share an id are each tried.
     const auto holds = [&](const QByteArray* k) {

@@ -16,6 +16,7 @@
 //
 // Qt Core only; the cryptography is libsodium's.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -33,6 +34,11 @@ constexpr qint64 WindowSeconds = 300;
 // The most nonces a receiver remembers at once; a receiver that holds this many within the window takes
 // no further signed datagram until the oldest leave it.
 constexpr int MaxRemembered = 100000;
+// The most signatures a receiver checks in one second by default. A check costs some tens of
+// microseconds; beyond this a flood of forged datagrams would take the processor from everything else
+// the program does (the messages it lists meanwhile), so the rest of that second's signed datagrams are
+// refused unchecked.
+constexpr int DefaultChecksPerSecond = 2000;
 
 struct KeyPair {
     QByteArray publicKey; // PublicKeyBytes
@@ -70,7 +76,8 @@ enum class Verdict {
     TooOld,       // signed more than the window before the receiver's clock
     TooNew,       // signed more than the window after it
     Replayed,     // its nonce was seen within the window
-    Overloaded    // MaxRemembered nonces within the window: taken by nothing until some leave it
+    Overloaded,   // MaxRemembered nonces within the window: taken by nothing until some leave it
+    Busy          // the checks of this second are used up (a flood): refused unchecked
 };
 // A short English name of a verdict, for the log.
 QString verdictText(Verdict verdict);
@@ -90,13 +97,20 @@ public:
     Verdict verify(const QByteArray& bytes, qint64 now, QByteArray* text);
     // Nonces remembered now.
     int remembered() const { return static_cast<int>(m_seen.size()); }
+    // At most this many signature checks a second (measured on the monotonic clock); 0: no limit.
+    void setChecksPerSecond(int checks) { m_checksPerSecond = checks; }
 
 private:
     void forget(qint64 now);
+    // Whether one more signature may be checked in the current second.
+    bool mayCheck();
 
     QList<QByteArray> m_keys;
     // Remembered nonces, and the same by the time they were signed (the oldest leave first).
     std::unordered_set<std::string> m_seen;
     std::multimap<qint64, std::string> m_byTime;
+    int m_checksPerSecond = DefaultChecksPerSecond;
+    QElapsedTimer m_second;
+    int m_checksThisSecond = 0;
 };
 } // namespace SignedDatagram

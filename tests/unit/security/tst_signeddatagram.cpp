@@ -131,6 +131,32 @@ private slots:
         QCOMPARE(verifier.remembered(), 21); // kNow + 30 .. kNow + 49, and the new one
     }
 
+    // A flood of forged datagrams uses up the second's checks; the rest of that second is refused
+    // unchecked (a good one too), and the next second checks again. Nothing is remembered meanwhile.
+    void checksPerSecond()
+    {
+        Verifier verifier;
+        verifier.setTrustedKeys({admin.publicKey});
+        verifier.setChecksPerSecond(3);
+        const QByteArray forged =
+            withField(sign(kCommand, stranger.secretKey, kNow), 0, keyId(admin.publicKey));
+        QByteArray text;
+        QElapsedTimer second;
+        second.start();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(verifier.verify(forged, kNow, &text), Verdict::BadSignature);
+        const QByteArray good = sign(kCommand, admin.secretKey, kNow);
+        QCOMPARE(verifier.verify(good, kNow, &text), Verdict::Busy);
+        // Refused before any check: no check used.
+        QCOMPARE(verifier.verify(sign(kCommand, admin.secretKey, kNow - 3600), kNow, &text), Verdict::TooOld);
+        QVERIFY(second.elapsed() < 1000);
+        QTest::qSleep(int(1050 - second.elapsed()));
+        QCOMPARE(verifier.verify(good, kNow, &text), Verdict::Good);
+        verifier.setChecksPerSecond(0);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(verifier.verify(forged, kNow, &text), Verdict::BadSignature);
+    }
+
     void severalKeys()
     {
         const KeyPair second = makeKeyPair();
