@@ -29,7 +29,6 @@ lan_add_pc pc-peer
 lan_add_pc pc-echo
 lan_add_pc pc-sched
 admin_ip=$(lan_pc_ip pc-admin)
-echo_ip=$(lan_pc_ip pc-echo)
 request=$(lan_hex schupdpc-admin)
 
 # The reload requests reach port P + 1 of every PC.

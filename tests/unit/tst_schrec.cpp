@@ -260,6 +260,22 @@ private slots:
         QCOMPARE(get().size(), 5 * 212);
     }
 
+    // A cut-off last record of more than half a record counts as a record: listed as far as it goes, and
+    // the next addition comes after it, completing it with blanks and its carriage return.
+    void cutOffRecordCounted()
+    {
+        QByteArray bytes = schFile(2);
+        bytes += schFixture(3, "Daily              10:00   Grp02", "x", "Accounts", "cut.rtf").left(150);
+        put(bytes);
+        const QVector<SchRec> listed = SchFile::SchRecLst(dir.path(), nullptr);
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed.at(2).recNo, QStringLiteral("003"));
+        QCOMPARE(listed.at(2).msgFile, QStringLiteral("cut.rtf"));
+        const SchRec s = schedule("Daily", "", "", QStringLiteral("11:00"), "z.rtf");
+        QCOMPARE(add({s}), QVector<int>{4});
+        QCOMPARE(get(), bytes + QByteArray(3 * 212 - bytes.size() - 1, ' ') + '\r' + s.toBytes(4));
+    }
+
     void updateRewritesWhole()
     {
         put(schFile(3));

@@ -310,6 +310,20 @@ private slots:
         QCOMPARE(selected(e->lvSend), QStringList{"bert"});
         QTest::keyClick(e->txtFind, Qt::Key_Return);
         QCOMPARE(e->focusWidget(), e->lvSend);
+        // A click on the title of the sorted column turns the order round, on another column sorts by
+        // that one; the recipient chosen is dropped.
+        auto clickTitle = [this](int c) {
+            QHeaderView* titles = e->lvSend->header();
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                              QPoint(titles->sectionViewportPosition(c) + 5, titles->height() / 2));
+        };
+        clickTitle(0);
+        QCOMPARE(column(e->lvSend, 0), (QStringList{"bert", "ben", "anna"}));
+        QVERIFY(e->lvSend->selectedItems().isEmpty());
+        clickTitle(1);
+        QCOMPARE(column(e->lvSend, 1), (QStringList{"Anna A.", "Ben B.", "Bert C."}));
+        clickTitle(1);
+        QCOMPARE(column(e->lvSend, 1), (QStringList{"Bert C.", "Ben B.", "Anna A."}));
     }
 
     // ---- when Add and Update are offered ------------------------------------------------------------
