@@ -10,6 +10,7 @@
 #include "common/rtf/rtfcodec.h"
 #include "common/security/signeddatagram.h"
 #include "common/ui/keepminimised.h"
+#include "common/ui/readablecolors.h"
 #include "common/ui/remotemsgbox.h"
 #include "common/ui/windowutils.h"
 
@@ -274,6 +275,7 @@ void frmTidings::loadShownMessage(const QString& file, int attempt, int generati
     if (read) {
         // A document still cut short at the end shows what it holds.
         Rtf::read(data, txtMsgIn->document());
+        ReadableColors::fitToBackground(txtMsgIn->document(), txtMsgIn->palette());
         qInfo().noquote() << QStringLiteral("Tidings showed message %1").arg(file);
         return;
     }

@@ -6,6 +6,7 @@
 #include "client/modTidings.h"
 #include "client/trayicons.h"
 #include "common/ui/keepminimised.h"
+#include "common/ui/readablecolors.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -81,6 +82,44 @@ void frmTidings::buildDesktopConventions()
     txtMsgOut->setTabChangesFocus(true);
     // The viewer takes the keyboard's caret, so that a screen reader can read it line by line.
     txtMsgIn->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ReadableColors::usePaper(txtMsgOut, txtMsgOut->palette());
+
+    // The desktop's icon theme where it has the picture (our drawn ones otherwise); the menus show the
+    // theme's pictures only.
+    const struct {
+        QToolButton* button;
+        QAction* action;
+        const char* name;
+    } icons[] = {{cmdNew, mnuFileNew, "document-new"},
+                 {cmdOpen, mnuFileOpen, "document-open"},
+                 {cmdSave, mnuFileSave, "document-save"},
+                 {cmdPrint, mnuFilePrint, "document-print"},
+                 {cmdSchedule, mnuFileSchedule, "x-office-calendar"},
+                 {cmdSetup, mnuFileSetup, "preferences-system"},
+                 {cmdCut, mnuEditCut, "edit-cut"},
+                 {cmdCopy, mnuEditCopy, "edit-copy"},
+                 {cmdPaste, mnuEditPaste, "edit-paste"},
+                 {cmdDelete, mnuEditDelete, "edit-delete"},
+                 {cmdClear, mnuEditClear, "edit-clear"},
+                 {cmdBold, mnuFormatBold, "format-text-bold"},
+                 {cmdItalic, mnuFormatItalic, "format-text-italic"},
+                 {cmdUnderline, mnuFormatUnderline, "format-text-underline"},
+                 {cmdLeft, mnuFormatLeft, "format-justify-left"},
+                 {cmdCenter, mnuFormatCenter, "format-justify-center"},
+                 {cmdRight, mnuFormatRight, "format-justify-right"},
+                 {cmdColor, mnuFormatColor, "format-text-color"},
+                 {cmdSend, nullptr, "mail-send"},
+                 {nullptr, mnuEditUndo, "edit-undo"},
+                 {nullptr, mnuEditRedo, "edit-redo"}};
+    for (const auto& i : icons) {
+        const QString name = QLatin1String(i.name);
+        if (!QIcon::hasThemeIcon(name))
+            continue;
+        if (i.button)
+            i.button->setIcon(QIcon::fromTheme(name));
+        if (i.action)
+            i.action->setIcon(QIcon::fromTheme(name));
+    }
 
     mnuTray = new QMenu(this);
     mnuTray->setObjectName(QStringLiteral("mnuTray"));

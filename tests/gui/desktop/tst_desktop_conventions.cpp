@@ -373,6 +373,87 @@ private slots:
         QVERIFY(w->txtMsgOut->hasFocus());
     }
 
+    // A dark desktop: the viewer takes the dark background and shows text written in dark colours in
+    // the palette's text colour (other colours as written); the editor keeps white paper, so that the
+    // colours typed are those sent. A light desktop shows every colour as written.
+    void darkPalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void darkPalette()
+    {
+        QFETCH(bool, dark);
+        const QPalette saved = QApplication::palette();
+        QPalette p = saved;
+        if (dark) {
+            p.setColor(QPalette::Window, QColor(53, 53, 53));
+            p.setColor(QPalette::WindowText, Qt::white);
+            p.setColor(QPalette::Base, QColor(42, 42, 42));
+            p.setColor(QPalette::Text, QColor(230, 230, 230));
+            p.setColor(QPalette::Button, QColor(53, 53, 53));
+            p.setColor(QPalette::ButtonText, Qt::white);
+        }
+        QApplication::setPalette(p);
+        QFile f(dir.filePath(QStringLiteral("Messages/20260704170502.rtf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+            "\\red0\\green0\\blue128;}\\f0\\fs20\\cf1 Black \\cf2 Red \\cf3 Navy\\par}");
+        f.close();
+        makeWindow(QStringLiteral("a"), QStringLiteral("p"));
+        receive("usr|maria|peter|20260704170502.rtf");
+        QTRY_COMPARE(w->txtMsgIn->toPlainText(), QStringLiteral("Black Red Navy"));
+        auto colourAt = [this](int pos) {
+            QTextCursor c(w->txtMsgIn->document());
+            c.setPosition(pos);
+            return c.charFormat().foreground().color();
+        };
+        const QColor base = w->txtMsgIn->palette().color(QPalette::Base);
+        QCOMPARE(base.lightness() < 128, dark);
+        QCOMPARE(colourAt(2), dark ? QColor(230, 230, 230) : QColor(Qt::black));
+        QCOMPARE(colourAt(8), QColor(Qt::red));
+        QCOMPARE(colourAt(12), dark ? QColor(230, 230, 230) : QColor(0, 0, 128));
+        QCOMPARE(w->txtMsgOut->palette().color(QPalette::Base), dark ? QColor(Qt::white) : base);
+        if (!qEnvironmentVariableIsEmpty("TIDINGS_SHOTS")) {
+            w->txtMsgOut->setPlainText(QStringLiteral("Typed in black"));
+            w->grab().save(qEnvironmentVariable("TIDINGS_SHOTS") +
+                           (dark ? "/main-dark.png" : "/main-light.png"));
+        }
+        w.reset();
+        QApplication::setPalette(saved);
+    }
+
+    // Pictures from the desktop's icon theme where it has them; the drawn ones, and no menu pictures,
+    // where it has not.
+    void themeIcons()
+    {
+        const QString themes = dir.filePath(QStringLiteral("icons"));
+        QDir(themes).mkpath(QStringLiteral("office/16x16/actions"));
+        QFile index(themes + QStringLiteral("/office/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(
+            "[Icon Theme]\nName=office\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        QPixmap green(16, 16);
+        green.fill(Qt::green);
+        QVERIFY(green.save(themes + QStringLiteral("/office/16x16/actions/document-new.png")));
+        const QStringList savedPaths = QIcon::themeSearchPaths();
+        const QString savedName = QIcon::themeName();
+        QIcon::setThemeSearchPaths({themes});
+        QIcon::setThemeName(QStringLiteral("office"));
+        makeWindow(QStringLiteral("a"), QStringLiteral("f"));
+        QCOMPARE(w->cmdNew->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+        QVERIFY(!w->mnuFileNew->icon().isNull());
+        QVERIFY(!w->cmdOpen->icon().isNull());
+        QVERIFY(w->cmdOpen->icon().pixmap(16, 16).toImage().pixelColor(8, 8) != QColor(Qt::green));
+        QVERIFY(w->mnuFileOpen->icon().isNull());
+        w.reset();
+        QIcon::setThemeSearchPaths(savedPaths);
+        QIcon::setThemeName(savedName);
+    }
+
     // Every control a screen reader can reach has a name: its caption or its tool tip.
     void accessibleNames()
     {
