@@ -6,12 +6,18 @@
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVersionNumber>
+
+#include <utility>
 
 namespace
 {
@@ -55,16 +61,15 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
         qMax(lblEmailSupportCaption->width(), lblEmailSupportCaption->sizeHint().width()),
         lblEmailSupportCaption->height());
 
-    lblEmail = new QLabel(supportAddress(), this);
+    lblEmail = new QLabel(supportText(), this);
     lblEmail->setObjectName(QStringLiteral("lblEmail"));
-    lblEmail->setToolTip(QStringLiteral("Double-click to write to support"));
+    lblEmail->setToolTip(QStringLiteral("Click to write to support"));
     const int emailLeft = lblEmailSupportCaption->geometry().right() + 1 + Twips::toPxX(60);
     lblEmail->setGeometry(emailLeft, Twips::toPxY(1080), Twips::toPxX(kTextLeft + kTextWidth) - emailLeft,
                           Twips::toPxY(255));
 
-    lblWebSite = new QLabel(webSiteAddress(), this);
+    lblWebSite = new QLabel(this);
     lblWebSite->setObjectName(QStringLiteral("lblWebSite"));
-    lblWebSite->setToolTip(QStringLiteral("Double-click to open the web site"));
     Twips::setGeometry(lblWebSite, kTextLeft, 1380, kTextWidth, 255);
 
     for (QLabel* link : {lblEmail, lblWebSite}) {
@@ -90,12 +95,30 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
 
 QString frmTidingsAbout::supportAddress()
 {
-    return QStringLiteral("support@tidings.example");
+    return QString();
 }
 
-QString frmTidingsAbout::webSiteAddress()
+QString frmTidingsAbout::supportText()
 {
-    return QStringLiteral("https://tidings.example");
+    return QStringLiteral("your administrator");
+}
+
+QString frmTidingsAbout::webSiteAddress() const
+{
+    const QString page = QDir(m.gsDataPath).filePath(QStringLiteral("Tidings.htm"));
+    if (!m.gsDataPath.isEmpty() && QFileInfo::exists(page))
+        return page;
+    return installedDocs;
+}
+
+void frmTidingsAbout::showEvent(QShowEvent* event)
+{
+    // The address as it is when the box comes up, cut to the line with the whole of it in the tool tip.
+    const QString address = webSiteAddress();
+    lblWebSite->setText(lblWebSite->fontMetrics().elidedText(address, Qt::ElideMiddle, lblWebSite->width()));
+    lblWebSite->setToolTip(address + QStringLiteral("\nClick to open it"));
+    lblWebSite->setAccessibleName(address);
+    PositionedDialog::showEvent(event);
 }
 
 QString frmTidingsAbout::versionNumbers(const QString& version)
@@ -158,8 +181,23 @@ void frmTidingsAbout::reject()
 
 bool frmTidingsAbout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // A link opens at the end of a click, and on a double click unless its first click has just opened it.
+    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
+    const bool left = (dbl || event->type() == QEvent::MouseButtonRelease) &&
+                      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                      (watched == lblEmail || watched == lblWebSite);
+    if (left) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool justOpened =
+            m_opened == watched && now - m_openedAt <= QApplication::doubleClickInterval();
+        const bool skip = dbl ? justOpened : std::exchange(m_skipRelease, false);
+        m_skipRelease = m_skipRelease || dbl;
+        const bool inside = static_cast<QWidget*>(watched)->rect().contains(
+            static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (skip || !inside)
+            return true;
+        m_opened = watched;
+        m_openedAt = now;
         if (watched == lblEmail) {
             lblEmail_DblClick();
             return true;

@@ -1,6 +1,7 @@
 #pragma once
-// "About Tidings": the program's name and version, the support address (double click: a new mail to
-// support) and the web site (double click: open it in the browser).
+// "About Tidings": the program's name and version, support (a click or double click: a new mail about
+// this version, to the office's administrator) and the help page (a click or double click: open it in
+// the browser).
 #include "common/ui/positioneddialog.h"
 
 #include <functional>
@@ -15,8 +16,14 @@ class frmTidingsAbout : public PositionedDialog
 public:
     explicit frmTidingsAbout(modTidings& mod, QWidget* parent = nullptr);
 
+    // The office's support is its administrator, whose address the program does not know: the mail
+    // program asks for it.
     static QString supportAddress();
-    static QString webSiteAddress();
+    static QString supportText();
+    // The office's help page in the shared folder; where there is none, the installed documentation.
+    QString webSiteAddress() const;
+    // Where the installed documentation is (tests give their own).
+    QString installedDocs = QStringLiteral("/usr/share/doc/tidings");
     // "major.minor.revision" of a version text such as "1.4.2" (missing or unreadable parts are 0).
     static QString versionNumbers(const QString& version);
 
@@ -45,9 +52,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void afterShow() override;
+    void showEvent(QShowEvent* event) override;
     // Escape, Alt+F4 and the close box: as OK.
     void reject() override;
 
 private:
     modTidings& m;
+    // A double click is, after its first click has opened the link, nothing more: the link last opened,
+    // when, and the release that ends a double click.
+    QObject* m_opened = nullptr;
+    qint64 m_openedAt = 0;
+    bool m_skipRelease = false;
 };

@@ -1,10 +1,11 @@
-// "About Tidings": texts, version, the support mail and web-site shortcuts, and closing.
+// "About Tidings": texts, version, the support mail and help-page links, and closing.
 #include "client/dialogs/frmTidingsAbout.h"
 #include "client/modTidings.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,6 +21,7 @@ class TestAboutDialog : public QObject
     void openBox(const QString& version = QString())
     {
         box = std::make_unique<frmTidingsAbout>(mod);
+        box->installedDocs = QStringLiteral("/usr/share/doc/tidings");
         if (!version.isNull())
             box->version = version;
         box->sendMail = [this](const QString& a, const QString& s, const QString& b) {
@@ -58,9 +60,9 @@ private slots:
         QTest::newRow("lblEmailSupportCaption") << "lblEmailSupportCaption"
                                                 << "eMail support:";
         QTest::newRow("lblEmail") << "lblEmail"
-                                  << "support@tidings.example";
+                                  << "your administrator";
         QTest::newRow("lblWebSite") << "lblWebSite"
-                                    << "https://tidings.example";
+                                    << "/usr/share/doc/tidings";
         QTest::newRow("cmdOK") << "cmdOK"
                                << "&OK";
     }
@@ -98,21 +100,82 @@ private slots:
         openBox(version);
         QCOMPARE(box->lblVersion->text(), QStringLiteral("Version ") + numbers);
         QTest::mouseDClick(box->lblEmail, Qt::LeftButton);
-        QCOMPARE(mails, QStringList{"support@tidings.example|Tidings Support, Version: " + numbers + "|"});
+        QCOMPARE(mails, QStringList{"|Tidings Support, Version: " + numbers + "|"});
         QVERIFY(browsed.isEmpty());
         QVERIFY(box->isVisible());
     }
 
-    void shortcuts()
+    // A link opens with one click; a double click (its first click opens it) opens it once; a click let go
+    // outside the link, or another button, opens nothing.
+    void links_data()
     {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("click on the help page") << "click"
+                                                << "lblWebSite" << 1;
+        QTest::newRow("click on support") << "click"
+                                          << "lblEmail" << 1;
+        QTest::newRow("double click on the help page") << "double"
+                                                       << "lblWebSite" << 1;
+        QTest::newRow("double click on support") << "double"
+                                                 << "lblEmail" << 1;
+        QTest::newRow("two clicks far apart") << "two clicks"
+                                              << "lblWebSite" << 2;
+        QTest::newRow("let go outside") << "outside"
+                                        << "lblWebSite" << 0;
+        QTest::newRow("right click") << "right"
+                                     << "lblEmail" << 0;
+    }
+    void links()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QString, link);
+        QFETCH(int, opened);
         openBox();
-        QTest::mouseClick(box->lblWebSite, Qt::LeftButton);
-        QTest::mouseClick(box->lblEmail, Qt::LeftButton);
-        QVERIFY(browsed.isEmpty() && mails.isEmpty()); // a single click does nothing
-        QTest::mouseDClick(box->lblWebSite, Qt::LeftButton);
-        QCOMPARE(browsed, QStringList{"https://tidings.example"});
-        QVERIFY(mails.isEmpty());
+        auto* label = box->findChild<QLabel*>(link);
+        if (gesture == QLatin1String("click")) {
+            QTest::mouseClick(label, Qt::LeftButton);
+        } else if (gesture == QLatin1String("double")) {
+            // As the window system delivers one: a click, then the second press as a double click.
+            QTest::mouseClick(label, Qt::LeftButton);
+            QTest::mouseDClick(label, Qt::LeftButton);
+            QTest::mouseRelease(label, Qt::LeftButton);
+        } else if (gesture == QLatin1String("two clicks")) {
+            QTest::mouseClick(label, Qt::LeftButton);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(label, Qt::LeftButton);
+        } else if (gesture == QLatin1String("outside")) {
+            QTest::mousePress(label, Qt::LeftButton);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
+        } else {
+            QTest::mouseClick(label, Qt::RightButton);
+        }
+        const bool web = link == QLatin1String("lblWebSite");
+        QCOMPARE(browsed.size(), web ? opened : 0);
+        QCOMPARE(mails.size(), web ? 0 : opened);
+        if (opened > 0 && web)
+            QCOMPARE(browsed.first(), QStringLiteral("/usr/share/doc/tidings"));
+        mails.clear();
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The office's help page in the shared folder when there is one; the address is shown whole in the
+    // tool tip.
+    void helpPageOfTheOffice()
+    {
+        QTemporaryDir shared;
+        QFile page(shared.filePath(QStringLiteral("Tidings.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        mod.gsDataPath = shared.path();
+        openBox();
+        QVERIFY(box->lblWebSite->toolTip().startsWith(page.fileName() + QLatin1Char('\n')));
+        if (!qEnvironmentVariableIsEmpty("TIDINGS_SHOTS"))
+            box->grab().save(qEnvironmentVariable("TIDINGS_SHOTS") + QStringLiteral("/about.png"));
+        QTest::mouseClick(box->lblWebSite, Qt::LeftButton);
+        mod.gsDataPath.clear();
+        QCOMPARE(browsed, QStringList{page.fileName()});
     }
 
     void closing_data()
