@@ -2,6 +2,8 @@
 
 #include "common/records/usrrec.h"
 
+#include <QFileInfo>
+
 UserProfileValues UserProfileValues::noRecord()
 {
     return {QStringLiteral("c"), QStringLiteral("p"),    QStringLiteral("xooooooooooooooo"),
@@ -21,11 +23,22 @@ QString orDefault(const QString& stored, const char* fallback)
 {
     return stored.trimmed().isEmpty() ? QLatin1String(fallback) : stored;
 }
+
+// A profile file not made yet means no profile; a shared folder that is not there (gone while the
+// program runs) means the profile cannot be read, not that there is none.
+FileError folderGone(const QString& usrFilePath)
+{
+    const QString folder = QFileInfo(usrFilePath).absolutePath();
+    return QFileInfo(folder).isDir() ? FileError::none() : FileError::pathNotFound(folder);
+}
 } // namespace
 
 UserProfile::Result UserProfile::get(const QString& usrFilePath, const QString& userId, UserProfileValues& v)
 {
     Result r;
+    r.error = folderGone(usrFilePath);
+    if (!r.error.ok())
+        return r;
     const QVector<QByteArray> records = RecordFile(usrFilePath, UsrRec::Length).readAll(&r.error);
     if (!r.error.ok())
         return r;
@@ -50,6 +63,9 @@ UserProfile::Result UserProfile::get(const QString& usrFilePath, const QString& 
 UserProfile::Result UserProfile::set(const QString& usrFilePath, const QString& userId, UserProfileValues& v)
 {
     Result r;
+    r.error = folderGone(usrFilePath);
+    if (!r.error.ok())
+        return r;
     const RecordFile file(usrFilePath, UsrRec::Length);
     // Looked for first without writing, so that a user without a profile never creates or locks the
     // file for writing.

@@ -22,10 +22,12 @@ struct Result {
 
 // "get": fills values from the user's record, a blank field giving its default; with no record (the
 // file reads fine, is empty or missing) the values of a user without a profile. When the file cannot
-// be read, values are left as they were and the error is returned: a running user keeps what he had.
+// be read (or the shared folder is not there), values are left as they were and the error is returned: a
+// running user keeps what he had.
 // A caller that never received values must then decide itself what applies.
 Result get(const QString& usrFilePath, const QString& userId, UserProfileValues& values);
 // "set": writes the user's mode, notify, groups and personal defaults into the record, keeping its other
 // fields; with no record nothing is written and the values become those of a user without a profile.
+// Without the shared folder nothing is written, the values stay and the error is returned.
 Result set(const QString& usrFilePath, const QString& userId, UserProfileValues& values);
 } // namespace UserProfile

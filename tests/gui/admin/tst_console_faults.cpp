@@ -3,6 +3,7 @@
 // creates nothing, sends nothing it did not mean to, and the console stays open and usable; a profile or
 // group file the console may not read.
 #include "client/admin/consolepassword.h"
+#include "client/admin/frmTidingsUsrDefaults.h"
 #include "client/admin/globalconfigtab.h"
 #include "client/admin/groupconfigtab.h"
 #include "client/admin/lancontroltab.h"
@@ -10,6 +11,7 @@
 #include "client/admin/userprofilestab.h"
 #include "consoletesting.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -333,6 +335,54 @@ private slots:
         FileError error;
         QCOMPARE(GrpFile::names(share(), &error).mid(0, 2), QStringList({"All Users", "Front Desk"}));
         QCOMPARE(UsrFile::UsrRecLst(share(), &error).size(), 2);
+    }
+
+    // The user's own defaults cannot be stored: the error says so and the profile file stays as it was.
+    void userDefaultsNotStored_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("folder gone") << true;
+    }
+    void userDefaultsNotStored()
+    {
+        QFETCH(bool, gone);
+        modTidings& m = office->mod;
+        m.gsUserId = QStringLiteral("anna");
+        m.gsUserData(QStringLiteral("get"));
+        const QMap<QString, QByteArray> before = contents(share());
+        std::unique_ptr<ReadOnlyShare> readOnly;
+        if (!gone)
+            readOnly = std::make_unique<ReadOnlyShare>(share());
+        frmTidingsUsrDefaults dialog(m);
+        dialog.Form_Load();
+        const QString moved = office->path(QStringLiteral("share.away"));
+        if (gone)
+            QVERIFY(QFile::rename(share(), moved));
+        dialog.chkBold->click();
+        dialog.cmdOK_Click();
+        const QStringList shown = notices();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("gsUserData Path Error # ")),
+                 qPrintable(shown.first()));
+        if (gone) {
+            // Nor does the main window's reading of the profile when it is next activated make the user
+            // one without a profile: the values stay and the error says why.
+            MsgBox::Seam::clear();
+            const QString mode = m.gsUserMode;
+            m.gsUserData(QStringLiteral("get"));
+            QCOMPARE(m.gsUserMode, mode);
+            QCOMPARE(m.gsUserBold, QStringLiteral("t"));
+            QCOMPARE(notices().size(), 1);
+            QVERIFY2(notices().first().startsWith(QStringLiteral("gsUserData Path Error # 76\r")),
+                     qPrintable(notices().first()));
+        }
+        readOnly.reset();
+        if (gone) {
+            QVERIFY(!QFileInfo::exists(share()));
+            QVERIFY(QFile::rename(moved, share()));
+        }
+        QCOMPARE(contents(share()), before);
     }
 };
 
