@@ -58,10 +58,12 @@ void frmTidingsSchedule::SchRecLst()
     const QScopedValueRollback<int> quiet(m_quiet, m_quiet + 1);
     lvSchedule->clear();
     FileError error;
-    for (const SchRec& rec : SchFile::SchRecLst(m.gsDataPath, &error)) {
-        auto* item = new QTreeWidgetItem(lvSchedule);
-        showRecord(item, rec, rec.number());
-        item->setData(0, TagRole, rec.recNo); // the tag as stored
+    QVector<int> numbers;
+    const QVector<SchRec> listed = SchFile::SchRecLst(m.gsDataPath, &error, &numbers);
+    for (int i = 0; i < listed.size(); ++i) {
+        // The tag is the number of the record that holds the schedule: its RecNo, unless a damaged
+        // file says otherwise there.
+        showRecord(new QTreeWidgetItem(lvSchedule), listed.at(i), numbers.at(i));
     }
     sortList(lvSchedule, m_scheduleSortColumn, m_scheduleSortOrder);
     DirectoryLists::ClearListSelection(lvSchedule);

@@ -116,14 +116,20 @@ int SchFile::room(const QString& dataPath, FileError* error)
     return roomIn(RecordFile(path(dataPath), SchRec::Length).readAll(error));
 }
 
-QVector<SchRec> SchFile::SchRecLst(const QString& dataPath, FileError* error)
+QVector<SchRec> SchFile::SchRecLst(const QString& dataPath, FileError* error, QVector<int>* numbers)
 {
     QFile file(path(dataPath));
     if (!file.exists() && file.open(QIODevice::WriteOnly))
         file.close();
-    QVector<SchRec> used = table(dataPath).list(error);
-    for (SchRec& rec : used)
-        rec = rec.trimmed();
+    QVector<SchRec> used;
+    const QVector<QByteArray> records = RecordFile(path(dataPath), SchRec::Length).readAll(error);
+    for (int i = 0; i < records.size(); ++i) {
+        if (SchRec::isFree(records.at(i)))
+            continue;
+        used.append(SchRec::fromBytes(records.at(i)).trimmed());
+        if (numbers)
+            numbers->append(i + 1);
+    }
     return used;
 }
 

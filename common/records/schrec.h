@@ -57,9 +57,10 @@ int room(const QString& dataPath, FileError* error);
 // The schedule routines over the file in dataPath. Each stops at the first error and says why in error.
 
 // The used schedules in file order, every field trimmed but RecNo (kept as stored, three characters);
-// free slots are skipped. A missing file is created empty (a folder that refuses it is no error here:
-// the list is just empty).
-QVector<SchRec> SchRecLst(const QString& dataPath, FileError* error);
+// free slots are skipped. numbers, when given, gets the number of the record holding each one: the
+// number the routines below take, which is its RecNo unless the file was damaged. A missing file is
+// created empty (a folder that refuses it is no error here: the list is just empty).
+QVector<SchRec> SchRecLst(const QString& dataPath, FileError* error, QVector<int>* numbers = nullptr);
 // Record n as stored.
 SchRec SchRecDsp(const QString& dataPath, int n, FileError* error);
 // Writes each record whole into the first free slot or, with none free, after the last record; the

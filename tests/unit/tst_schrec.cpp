@@ -176,6 +176,17 @@ private slots:
         QCOMPARE(listed.at(1).sendTo, QStringLiteral("All Users"));
         QCOMPARE(listed.at(1).schType, QStringLiteral("Daily"));
         QVERIFY(listed.at(1).schDate.isEmpty());
+
+        // Each listed schedule with the number of the record that holds it, whatever its RecNo says.
+        QByteArray bytes = schFile(3, {1});
+        bytes.replace(212, 3, "007");
+        bytes.replace(424, 3, "   ");
+        put(bytes);
+        QVector<int> numbers;
+        const QVector<SchRec> odd = SchFile::SchRecLst(dir.path(), &e, &numbers);
+        QCOMPARE(odd.size(), 2);
+        QCOMPARE(odd.at(0).recNo, QStringLiteral("007"));
+        QCOMPARE(numbers, (QVector<int>{2, 3}));
     }
 
     // Deleting record 2 of 5 and adding one schedule writes record 2 again; several records added in

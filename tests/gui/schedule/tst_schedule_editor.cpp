@@ -731,6 +731,34 @@ private slots:
         QVERIFY(e->cmdSchUpdate->isEnabled());
     }
 
+    // Records whose RecNo does not say where they are (a wrong number, none): each list item stands for
+    // the record that holds its schedule, which is shown, updated (RecNo written right) and deleted.
+    void recordNumberNotItsPlace()
+    {
+        QByteArray bytes = fiveSchedules();
+        bytes.replace(212, 3, "004"); // record 2 says 004
+        bytes.replace(424, 3, "   "); // record 3 says nothing
+        writeFile(schPath(), bytes);
+        open();
+        QCOMPARE(e->lvSchedule->topLevelItemCount(), 5);
+        showSchedule(2);
+        QCOMPARE(e->txtHour->text(), QStringLiteral("05")); // record 2's own time, not record 4's
+        QCOMPARE(checkedDays(*e), QStringList{"Mon"});
+        enter({"day Wed"});
+        press(e->cmdSchUpdate, 2);
+        QByteArray expected = bytes;
+        expected.replace(212, 212,
+                         schRecord(2, "Day             Wed05:30 PMGrp05", "maria", "Sales", "b.rtf"));
+        QCOMPARE(schFile(), expected);
+        showSchedule(3);
+        QCOMPARE(e->mode(), QStringLiteral("dsp"));
+        QVERIFY(e->optSchTyp[2]->isChecked());
+        press(e->cmdSchDelete, 2);
+        expected.replace(424, 212, freeRecord(3));
+        QCOMPARE(schFile(), expected);
+        QCOMPARE(e->lvSchedule->topLevelItemCount(), 4);
+    }
+
     void readOnlyFolderRefusesWrites()
     {
         writeFile(schPath(), fiveSchedules());
