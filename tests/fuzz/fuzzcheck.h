@@ -42,13 +42,14 @@ private:
     qsizetype m_at = 0;
 };
 
-// A folder of the run's own, in memory when /dev/shm is there, removed at the end of the run.
+// A folder of the run's own, in memory where /dev/shm takes one, removed at the end of the run.
 inline QString folder()
 {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/tidings-fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/tidings-fuzz-XXXXXX"));
-    return dir.path();
+    static QTemporaryDir shm(QStringLiteral("/dev/shm/tidings-fuzz-XXXXXX"));
+    if (shm.isValid())
+        return shm.path();
+    static QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tidings-fuzz-XXXXXX"));
+    return temp.path();
 }
 
 // A broken property: says which and aborts, which the fuzzer reports like a crash.
