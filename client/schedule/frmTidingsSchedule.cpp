@@ -332,7 +332,10 @@ void frmTidingsSchedule::ClearEntry()
         chooseSndType(0);
     txtDate->setEnabled(true);
     txtDate->setPalette(palette());
-    // The date picker belongs to a one-time schedule; no type is chosen now.
+    // The date picker belongs to a one-time schedule; no type is chosen now. Keys it had go to Cancel
+    // rather than on to the hour box.
+    if (cmdCalendar->hasFocus())
+        cmdSchCancel->setFocus();
     cmdCalendar->setEnabled(false);
     ClearDayBoxes();
     EnableDayBoxes(true);

@@ -877,6 +877,21 @@ private slots:
         QCOMPARE(schFile(), schRecord(1, written, "maria", "All Users", "a.rtf"));
     }
 
+    // Cancel pressed with its key while the date picker's button has the keys: the keys go to Cancel,
+    // not on to the hour box (which would show 00 in an entry just cleared).
+    void cancelFromTheCalendarButton()
+    {
+        open();
+        enter({"once"});
+        e->cmdCalendar->setFocus();
+        QCOMPARE(e->focusWidget(), e->cmdCalendar);
+        e->cmdSchCancel->click();
+        QVERIFY(!e->cmdCalendar->isEnabled());
+        QCOMPARE(e->focusWidget(), e->cmdSchCancel);
+        QCOMPARE(e->timeField(), QString());
+        QVERIFY(e->txtHour->text().isEmpty());
+    }
+
     // Several schedules selected, or none: the entry is cleared, no type is chosen and so the date
     // picker is not offered; Delete is offered for one or several.
     void selectionOfSeveralOrNone_data()
