@@ -7,8 +7,8 @@
 # served" to a group. The datagrams captured on another PC are compared byte for byte; the addressed
 # PCs act (the program runs, the "System Message" box comes up), the others do not; with "Enable control
 # message on this PC" cleared the sending PC ignores exactly its own command and obeys the next one.
-# Screenshots of the password dialog and of each console tab go to the test's log folder (and to
-# $LAN_SHOTS if set).
+# Screenshots of the password dialog, of each console tab and of the change password dialog go to the
+# test's log folder (and to $LAN_SHOTS if set).
 set -euo pipefail
 source "$(dirname "$0")/lanlib.sh"
 source "$(dirname "$0")/lan_admin.sh"
