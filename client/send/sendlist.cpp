@@ -16,7 +16,8 @@ SendList::Built SendList::forUsers(const QList<Candidate>& items, const QString&
     for (int i = 0; i < b.count; ++i) {
         const Candidate& c = items.at(i);
         if (c.selected) {
-            b.entries.append(Datagram::usr(c.text.trimmed(), sender, file));
+            // Names are compared in lower case on the receiving PC, as every PC knows itself.
+            b.entries.append(Datagram::usr(c.text.trimmed().toLower(), sender, file));
             b.pending = true;
         } else {
             b.entries.append(QString());

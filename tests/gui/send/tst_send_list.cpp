@@ -27,6 +27,9 @@ private slots:
             << QStringList{"", "usr|ben|maria|" + f, "", "usr|dora|maria|" + f} << true;
         QTest::newRow("blanks around the name removed")
             << QList<Candidate>{{"  emil ", "005", true}} << QStringList{"usr|emil|maria|" + f} << true;
+        // PCs know themselves by their name in lower case: a key typed with capitals still reaches its PC.
+        QTest::newRow("key typed with capitals")
+            << QList<Candidate>{{"Emil ", "005", true}} << QStringList{"usr|emil|maria|" + f} << true;
         QTest::newRow("nothing selected") << QList<Candidate>{{"anna", "001", false}, {"ben", "002", false}}
                                           << QStringList{"", ""} << false;
         QTest::newRow("empty list") << QList<Candidate>{} << QStringList{} << false;
