@@ -505,9 +505,10 @@ private slots:
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("entries");
         const QString t = QStringLiteral("|maria|") + kSent;
+        // A key listed with capitals goes out in lower case, the name its PC knows itself by.
         QTest::newRow("three of ten")
             << QStringList{"Adele", "dora", "ida"}
-            << QStringList{"", "usr|Adele" + t, "", "", "usr|dora" + t, "", "", "", "", "usr|ida" + t};
+            << QStringList{"", "usr|adele" + t, "", "", "usr|dora" + t, "", "", "", "", "usr|ida" + t};
         QTest::newRow("one") << QStringList{"adam"}
                              << QStringList{"usr|adam" + t, "", "", "", "", "", "", "", "", ""};
     }
@@ -566,7 +567,7 @@ private slots:
         QTest::addColumn<QByteArray>("addressing");
         const QByteArray t = "|maria|" + kSent.toLatin1() + "\r\n";
         QTest::newRow("users") << "u" << QStringList{"dora", "Adele"} << "" << true
-                               << QByteArray("usr|Adele" + t + "usr|dora" + t);
+                               << QByteArray("usr|adele" + t + "usr|dora" + t);
         QTest::newRow("groups") << "g" << QStringList{"Accounts", "Night Shift"} << "True" << true
                                 << QByteArray("grp|oxooooooooooooox" + t);
         QTest::newRow("setting off") << "u" << QStringList{"dora"} << "False" << true << QByteArray();
