@@ -389,6 +389,7 @@ void frmTidings::placeForMode(bool admin)
     const int bar = admin ? menuBar()->sizeHint().height() : 0;
     centralWidget()->setFixedSize(Twips::toPxX(kWidth), central);
     setFixedSize(Twips::toPxX(kWidth), central + bar);
+    allowResize(admin);
 }
 
 // ---- start-up ---------------------------------------------------------------------------------------
@@ -848,4 +849,5 @@ void frmTidings::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     timFlash->stop();
+    fitToWindow();
 }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 #include <QDateTime>
+#include <QHash>
+#include <QRect>
 
 #include <functional>
 
@@ -191,6 +193,9 @@ public:
     bool trayAvailable() const;
     // Test seam: when set, answers trayAvailable() instead of the desktop.
     std::function<bool()> trayProbe;
+    // Where the sizes the user gave the window are kept (the user's own settings folder; tests give
+    // their own).
+    std::function<QString()> windowSizesPath;
 
 protected:
     // Form_Unload: closing only hides the window until the program is really to end.
@@ -215,6 +220,14 @@ private:
     void applyTrayState();
     // The window is on the screen and active (not minimised, nor being kept minimised).
     bool windowInUse() const;
+    // The size of placeForMode is the least: the window may be made larger, at the size the user last
+    // gave it in this mode. The frames widen with it and the message viewer takes the extra height.
+    void allowResize(bool admin);
+    void fitToWindow();
+    QHash<QWidget*, QRect> m_designGeometry;
+    QString m_sizeKey;
+    class QTimer* m_saveSize = nullptr;
+    bool m_sizing = false; // while the program sizes the window itself
     // Toggles one character style over the selection: entirely in it -> off, entirely without -> on,
     // mixed -> left alone.
     void toggleStyle(int which, class QToolButton* button, class QAction* mark);

@@ -16,10 +16,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace
 {
@@ -197,4 +204,80 @@ void frmTidings::clearAttention()
     applyTrayState();
     notifier->close();
     qInfo().noquote() << QStringLiteral("Tidings has no unread messages");
+}
+
+void frmTidings::allowResize(bool admin)
+{
+    // The controls' places as laid out in twips, taken once before any widening; the incoming frame's
+    // top depends on the mode and is taken each time.
+    if (m_designGeometry.isEmpty()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{fraOutMsg, picToolBar, txtMsgOut, lblPopUpMsg,
+                                                          txtMsgIn, cmdMsgBwd, lblMsgCnt, cmdMsgFwd,
+                                                          cmdMsgDelete, lblMsgUser, cmdExit})
+            m_designGeometry.insert(w, w->geometry());
+        if (!windowSizesPath)
+            windowSizesPath = [] {
+                return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/tidings/windows.ini");
+            };
+        m_saveSize = new QTimer(this);
+        m_saveSize->setSingleShot(true);
+        m_saveSize->setInterval(500);
+        connect(m_saveSize, &QTimer::timeout, this, [this] {
+            QSettings sizes(windowSizesPath(), QSettings::IniFormat);
+            if (size() == minimumSize()) {
+                if (sizes.contains(m_sizeKey))
+                    sizes.remove(m_sizeKey);
+            } else {
+                sizes.setValue(m_sizeKey, size());
+            }
+        });
+    }
+    // A size taken in the other mode is not this mode's.
+    m_saveSize->stop();
+    const QScopedValueRollback<bool> own(m_sizing, true);
+    m_designGeometry.insert(fraIncMsg, fraIncMsg->geometry());
+    const QSize designCentral = centralWidget()->minimumSize(); // as placeForMode fixed it
+    m_sizeKey = admin ? QStringLiteral("frmTidings/admin") : QStringLiteral("frmTidings/client");
+    const QSize least = minimumSize();
+    centralWidget()->setMinimumSize(designCentral);
+    centralWidget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(least);
+    QSize wanted = QSettings(windowSizesPath(), QSettings::IniFormat).value(m_sizeKey).toSize();
+    if (const QScreen* s = screen())
+        wanted = wanted.boundedTo(s->availableSize());
+    resize(wanted.expandedTo(least));
+    // A window already made but hidden takes its new size only when shown, and the window system would
+    // give it the old one back.
+    if (windowHandle() && !isVisible())
+        windowHandle()->resize(size());
+    fitToWindow();
+}
+
+void frmTidings::fitToWindow()
+{
+    if (m_designGeometry.isEmpty())
+        return;
+    // Measured on the window: a window not shown yet has its new size before its central widget does.
+    const int dx = qMax(0, width() - minimumWidth());
+    const int dy = qMax(0, height() - minimumHeight());
+    auto place = [this](QWidget* w, int moveX, int moveY, int growX, int growY) {
+        const QRect d = m_designGeometry.value(w);
+        w->setGeometry(d.x() + moveX, d.y() + moveY, d.width() + growX, d.height() + growY);
+    };
+    // Wider: every frame and the rows in them; taller: the incoming frame and its viewer, the row under
+    // the viewer going down with it.
+    for (QWidget* w : std::initializer_list<QWidget*>{fraOutMsg, picToolBar, txtMsgOut, lblPopUpMsg})
+        place(w, 0, 0, dx, 0);
+    place(fraIncMsg, 0, 0, dx, dy);
+    place(txtMsgIn, 0, 0, dx, dy);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdMsgBwd, lblMsgCnt, cmdMsgFwd, cmdMsgDelete})
+        place(w, 0, dy, 0, 0);
+    place(lblMsgUser, 0, dy, dx, 0);
+    place(cmdExit, dx, dy, 0, 0);
+    // Only a size the user gave the window in use is kept (not one the window system gives a window
+    // while it maps or restores it).
+    if (m_saveSize && !m_sizing && windowInUse())
+        m_saveSize->start();
 }

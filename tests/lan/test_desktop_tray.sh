@@ -45,12 +45,28 @@ done
 lan_x pc-admin xdotool mousemove --window "$icon" --sync 4 4 click 3
 menu=$(lan_gui_wait_menu pc-admin "$adm" 10) || lan_fail "a right click on the tray icon opened no menu"
 lan_gui_shot pc-admin tray-2-menu
+# The menu takes the keys once it has grabbed the keyboard, a moment after it is mapped.
+sleep 0.3
 lan_x pc-admin xdotool key --clearmodifiers s
 lan_gui_wait_gone pc-admin "$menu" 5 || lan_fail "the tray menu stayed open"
 main=$(lan_wait_window pc-admin '^Tidings Admin$' 10 "$adm") || lan_fail "Show did not bring the window up"
 lan_wait_log "$log" "Tidings has no unread messages" 10 || lan_fail "Show did not clear the mark"
 sleep 0.5
 lan_gui_shot pc-admin tray-3-shown
+
+# ---- a larger window: the window manager may enlarge it, the design's size is the least --------------
+read -ra g0 <<<"$(lan_gui_geometry pc-admin "$main")"
+lan_x pc-admin xdotool windowsize --sync "$main" $((g0[2] + 240)) $((g0[3] + 160)) || true
+sleep 0.5
+read -ra g1 <<<"$(lan_gui_geometry pc-admin "$main")"
+[ "${g1[2]}" -gt "${g0[2]}" ] && [ "${g1[3]}" -gt "${g0[3]}" ] ||
+    lan_fail "the main window could not be enlarged (${g0[*]} -> ${g1[*]})"
+lan_gui_shot pc-admin tray-3-larger
+lan_x pc-admin xdotool windowsize --sync "$main" 100 100 || true
+sleep 0.5
+read -ra g2 <<<"$(lan_gui_geometry pc-admin "$main")"
+[ "${g2[2]}" -eq "${g0[2]}" ] && [ "${g2[3]}" -eq "${g0[3]}" ] ||
+    lan_fail "the main window became smaller than its design size (${g0[*]} -> ${g2[*]})"
 
 # ---- the keyboard: the editor, Ctrl+Enter opens the send dialog ------------------------------------
 lan_wm_wait_active pc-admin "$main" 5 || lan_fail "the main window is not active after Show"

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,6 +49,7 @@ class TestDesktopConventions : public QObject
         mod->gsNotifyType = notify;
         w = std::make_unique<frmTidings>(*mod);
         w->loadRetryMs = 1;
+        w->windowSizesPath = [this] { return dir.filePath(QStringLiteral("windows.ini")); };
         // A notification area that is there, but never shown on the test's screen.
         w->trayProbe = [] { return true; };
         w->notifier->record = [this](const Request& r) { notes.append(r); };
@@ -452,6 +454,45 @@ private slots:
         w.reset();
         QIcon::setThemeSearchPaths(savedPaths);
         QIcon::setThemeName(savedName);
+    }
+
+    // The design's size is the default and the least; a larger window widens the frames, gives the
+    // extra height to the message viewer, and is that size again the next time in the same mode.
+    void windowGrows()
+    {
+        QFile::remove(dir.filePath(QStringLiteral("windows.ini")));
+        makeWindow(QStringLiteral("a"), QStringLiteral("f"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QSize design = w->size();
+        QCOMPARE(w->minimumSize(), design);
+        const QRect viewer = w->txtMsgIn->geometry(), exitButton = w->cmdExit->geometry(),
+                    editor = w->txtMsgOut->geometry(), sendButton = w->cmdSend->geometry();
+        w->resize(design + QSize(200, 150));
+        QTRY_COMPARE(w->size(), design + QSize(200, 150));
+        QCOMPARE(w->txtMsgIn->geometry(), viewer.adjusted(0, 0, 200, 150));
+        QCOMPARE(w->cmdExit->geometry(), exitButton.translated(200, 150));
+        QCOMPARE(w->txtMsgOut->geometry(), editor.adjusted(0, 0, 200, 0));
+        QCOMPARE(w->cmdSend->geometry(), sendButton.translated(200, 0));
+        QVERIFY(w->centralWidget()->rect().contains(w->fraIncMsg->geometry()));
+        QVERIFY(w->fraIncMsg->rect().contains(w->cmdExit->geometry()));
+        QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("windows.ini"))));
+        QTest::qWait(600);
+
+        // Remembered for the administrator's window, not for a client's.
+        w.reset();
+        makeWindow(QStringLiteral("a"), QStringLiteral("f"));
+        QCOMPARE(w->size(), design + QSize(200, 150));
+        QCOMPARE(w->txtMsgIn->geometry(), viewer.adjusted(0, 0, 200, 150));
+        w.reset();
+        makeWindow(QStringLiteral("c"), QStringLiteral("f"));
+        QCOMPARE(w->size(), w->minimumSize());
+
+        // Never smaller than the design.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->resize(100, 100);
+        QTRY_COMPARE(w->size(), w->minimumSize());
     }
 
     // Every control a screen reader can reach has a name: its caption or its tool tip.
