@@ -3,6 +3,7 @@
 #include "client/dialogs/dialogsupport.h"
 #include "client/modTidings.h"
 #include "common/ui/pointer.h"
+#include "common/ui/readablecolors.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
 
@@ -75,7 +76,14 @@ frmTidingsAbout::frmTidingsAbout(modTidings& mod, QWidget* parent)
     for (QLabel* link : {lblEmail, lblWebSite}) {
         link->setTextFormat(Qt::PlainText);
         QPalette pal = link->palette();
-        pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
+        // A link colour that hardly stands out from the box (a dark desktop's palette without its own
+        // link colour) is lightened until it reads.
+        QColor colour = pal.color(QPalette::Link);
+        for (int i = 0; i < 4 && ReadableColors::contrast(colour, pal.color(QPalette::Window)) < 3.0; ++i)
+            colour = colour.lighter(150);
+        if (ReadableColors::contrast(colour, pal.color(QPalette::Window)) < 3.0)
+            colour = pal.color(QPalette::WindowText);
+        pal.setColor(QPalette::WindowText, colour);
         link->setPalette(pal);
         QFont f = link->font();
         f.setUnderline(true);

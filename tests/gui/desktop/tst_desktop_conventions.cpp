@@ -3,8 +3,10 @@
 // mode, the common shortcuts beside the window's own keys, undo after clearing, Tab out of the editor,
 // and accessible names.
 #include "client/desktop/desktopnotifier.h"
+#include "client/dialogs/frmTidingsAbout.h"
 #include "client/frmTidings.h"
 #include "client/modTidings.h"
+#include "client/send/frmTidingsSndMsg.h"
 #include "client/trayicons.h"
 #include "common/ui/msgbox.h"
 #include "tests/mock/mockclock.h"
@@ -418,10 +420,20 @@ private slots:
         QCOMPARE(colourAt(8), QColor(Qt::red));
         QCOMPARE(colourAt(12), dark ? QColor(230, 230, 230) : QColor(0, 0, 128));
         QCOMPARE(w->txtMsgOut->palette().color(QPalette::Base), dark ? QColor(Qt::white) : base);
+        // Pictures to look at: TIDINGS_SHOTS=DIR (run also with QT_SCALE_FACTOR=1.5 or 2).
         if (!qEnvironmentVariableIsEmpty("TIDINGS_SHOTS")) {
+            const QString shots = qEnvironmentVariable("TIDINGS_SHOTS") + (dark ? "/dark-" : "/light-");
             w->txtMsgOut->setPlainText(QStringLiteral("Typed in black"));
-            w->grab().save(qEnvironmentVariable("TIDINGS_SHOTS") +
-                           (dark ? "/main-dark.png" : "/main-light.png"));
+            w->grab().save(shots + "main.png");
+            frmTidingsSndMsg send(*mod, w->outgoingMessage());
+            send.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&send));
+            send.grab().save(shots + "send.png");
+            frmTidingsAbout about(*mod, w.get());
+            about.Form_Load();
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            about.grab().save(shots + "about.png");
         }
         w.reset();
         QApplication::setPalette(saved);
