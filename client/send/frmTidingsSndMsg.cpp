@@ -7,6 +7,7 @@
 #include "common/missed/addressingfile.h"
 #include "common/rtf/rtfcodec.h"
 #include "common/ui/directorylists.h"
+#include "common/ui/listcolumns.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
 #include "common/ui/windowutils.h"
@@ -208,8 +209,8 @@ void frmTidingsSndMsg::optSndType_Click(int index)
         error = DirectoryLists::ShowGroups(m.gsDataPath, lvSend);
         m.gsMsgKind = QStringLiteral("grp");
     }
-    lvSend->setColumnWidth(0, Twips::toPxX(kColumn1));
-    lvSend->setColumnWidth(1, Twips::toPxX(kColumn2));
+    // The design's widths, wider for a longer name; a name still cut shows whole in its tool tip.
+    ListColumns::fit(lvSend, {Twips::toPxX(kColumn1), Twips::toPxX(kColumn2)});
 
     m_sortColumn = 0;
     m_sortOrder = Qt::AscendingOrder;
