@@ -26,7 +26,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 namespace
 {
@@ -248,10 +247,6 @@ void frmTidings::allowResize(bool admin)
     if (const QScreen* s = screen())
         wanted = wanted.boundedTo(s->availableSize());
     resize(wanted.expandedTo(least));
-    // A window already made but hidden takes its new size only when shown, and the window system would
-    // give it the old one back.
-    if (windowHandle() && !isVisible())
-        windowHandle()->resize(size());
     fitToWindow();
 }
 

@@ -7,6 +7,7 @@
 #include "common/missed/addressingfile.h"
 #include "common/rtf/rtfcodec.h"
 #include "common/ui/directorylists.h"
+#include "common/ui/growwithwindow.h"
 #include "common/ui/listcolumns.h"
 #include "common/ui/pointer.h"
 #include "common/ui/twips.h"
@@ -163,6 +164,15 @@ void frmTidingsSndMsg::buildControls()
     setTabOrder(cmdSelect[1], cmdSelect[0]);
     setTabOrder(cmdSelect[0], cmdSend);
     setTabOrder(cmdSend, cmdCancel);
+
+    // The design's size is the least: a larger dialog gives the list the room.
+    using namespace GrowWithWindow;
+    install(this, {{txtFind, Wider},
+                   {lvSend, Wider | Taller},
+                   {cmdSelect[0], Right},
+                   {cmdSelect[1], Right},
+                   {cmdSend, Right | Down},
+                   {cmdCancel, Right | Down}});
 }
 
 // ---- loading and the send type ----------------------------------------------------------------------
@@ -192,6 +202,7 @@ void frmTidingsSndMsg::optSndType_Click(int index)
     lvSend->clear();
     lvSend->setColumnCount(2);
     Twips::setGeometry(lvSend, kMargin, kListTop, kListWidth, kListHeight);
+    GrowWithWindow::apply(this);
     QStringList headers;
     FileError error;
     if (index == 1) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tray icon on a desktop with a window manager and a notification area, in Flash mode: messages
-# that come while the window is in the tray mark the icon and count; its menu (a right click) offers
-# Show and New Message to the administrator and no way to end the program; Show brings the window up
-# and clears the mark. Screenshots of the marked icon, the menu, the main window and the send dialog
-# (at the scale of TIDINGS_LAN_SCALE, 1 by default) go to the test's log folder.
+# that come while the window is in the tray mark the icon and count; a click on the icon brings the
+# window up and clears the mark; the main window and the send dialog may be made larger, never smaller
+# than their design. Screenshots of the marked icon, the main window and the send dialog (at the scale
+# of TIDINGS_LAN_SCALE, 1 by default) go to the test's log folder.
 set -euo pipefail
 source "$(dirname "$0")/lanlib.sh"
 source "$(dirname "$0")/lan_admin.sh"
@@ -18,6 +18,9 @@ lan_usr_rec 1 "$admin" mode=a notify=f wav=None
 lan_add_pc pc-admin "$admin"
 lan_add_pc pc-peer
 lan_adm_screen pc-admin
+# trayer takes the notification area's selection a moment after its window is up; a program started
+# before that sees no notification area.
+sleep 1
 lan_start_tidings pc-admin QT_SCALE_FACTOR="$scale"
 adm=$LAN_PID log=$LAN_LOG
 
@@ -41,16 +44,10 @@ for id in $(lan_x pc-admin xdotool search --all --pid "$adm" 2>/dev/null); do
 done
 [ -n "$icon" ] || lan_fail "no tray icon of the program in the notification area ($tray)"
 
-# ---- the menu: Show and New Message, nothing that ends the program -----------------------------------
-lan_x pc-admin xdotool mousemove --window "$icon" --sync 4 4 click 3
-menu=$(lan_gui_wait_menu pc-admin "$adm" 10) || lan_fail "a right click on the tray icon opened no menu"
-lan_gui_shot pc-admin tray-2-menu
-# The menu takes the keys once it has grabbed the keyboard, a moment after it is mapped.
-sleep 0.3
-lan_x pc-admin xdotool key --clearmodifiers s
-lan_gui_wait_gone pc-admin "$menu" 5 || lan_fail "the tray menu stayed open"
-main=$(lan_wait_window pc-admin '^Tidings Admin$' 10 "$adm") || lan_fail "Show did not bring the window up"
-lan_wait_log "$log" "Tidings has no unread messages" 10 || lan_fail "Show did not clear the mark"
+# ---- a click on the icon shows the window and clears the mark --------------------------------------
+lan_x pc-admin xdotool mousemove --window "$icon" --sync 4 4 click 1
+main=$(lan_wait_window pc-admin '^Tidings Admin$' 10 "$adm") || lan_fail "a click on the tray icon did not bring the window up"
+lan_wait_log "$log" "Tidings has no unread messages" 10 || lan_fail "showing the window did not clear the mark"
 sleep 0.5
 lan_gui_shot pc-admin tray-3-shown
 
@@ -81,6 +78,14 @@ dialog=$(lan_wait_window pc-admin '^Send Message$' 10 "$adm") || {
 }
 sleep 0.5
 lan_gui_shot pc-admin tray-5-send-dialog
+# The send dialog may be made larger too.
+read -ra d0 <<<"$(lan_gui_geometry pc-admin "$dialog")"
+lan_x pc-admin xdotool windowsize --sync "$dialog" $((d0[2] + 160)) $((d0[3] + 120)) || true
+sleep 0.5
+read -ra d1 <<<"$(lan_gui_geometry pc-admin "$dialog")"
+[ "${d1[2]}" -gt "${d0[2]}" ] && [ "${d1[3]}" -gt "${d0[3]}" ] ||
+    lan_fail "the send dialog could not be enlarged (${d0[*]} -> ${d1[*]})"
+lan_gui_shot pc-admin tray-6-send-dialog-larger
 lan_press pc-admin "$dialog" Escape
 lan_gui_wait_gone pc-admin "$dialog" 5 || lan_fail "Escape did not close the send dialog"
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -505,6 +506,25 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->resize(100, 100);
         QTRY_COMPARE(w->size(), w->minimumSize());
+    }
+
+    // The send dialog too: the list takes the room, the buttons stay at the right and the bottom, also
+    // after the send type is changed.
+    void sendDialogGrows()
+    {
+        makeWindow(QStringLiteral("a"), QStringLiteral("f"));
+        frmTidingsSndMsg send(*mod, w->outgoingMessage());
+        send.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&send));
+        const QSize design = send.size();
+        QCOMPARE(send.minimumSize(), design);
+        const QRect list = send.lvSend->geometry(), cancel = send.cmdCancel->geometry();
+        send.resize(design + QSize(120, 90));
+        QTRY_COMPARE(send.size(), design + QSize(120, 90));
+        QCOMPARE(send.lvSend->geometry(), list.adjusted(0, 0, 120, 90));
+        QCOMPARE(send.cmdCancel->geometry(), cancel.translated(120, 90));
+        send.optSndType[1]->setChecked(true);
+        QCOMPARE(send.lvSend->geometry(), list.adjusted(0, 0, 120, 90));
     }
 
     // Every control a screen reader can reach has a name: its caption or its tool tip.
