@@ -4,8 +4,8 @@
 #include "common/clock.h"
 #include "common/net/lantransport.h"
 #include "common/platform/platform.h"
-#include "common/security/receiveguard.h"
 #include "common/records/recordfile.h"
+#include "common/security/receiveguard.h"
 #include "common/ui/msgbox.h"
 
 #include <QPointer>
