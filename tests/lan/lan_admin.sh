@@ -191,8 +191,14 @@ lan_adm_menu() {
     local menu
     lan_press "$1" "$LAN_MAIN" "alt+$3"
     menu=$(lan_gui_wait_menu "$1" "$2" 10) || lan_fail "Alt+$3 opened no menu on $1"
-    lan_x "$1" xdotool key "$4"
-    lan_gui_wait_gone "$1" "$menu" 10 || lan_fail "the menu of Alt+$3 on $1 stayed open"
+    # A key typed in the moment the menu is mapped but has not taken the keyboard yet is lost (seen on a
+    # busy machine): while the menu stays open, the key is typed again.
+    local try
+    for try in 1 2 3; do
+        lan_x "$1" xdotool key "$4"
+        lan_gui_wait_gone "$1" "$menu" 4 && return 0
+    done
+    lan_fail "the menu of Alt+$3 on $1 stayed open"
 }
 
 lan_adm_new() { lan_adm_menu "$1" "$2" f n; }

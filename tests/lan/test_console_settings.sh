@@ -12,7 +12,7 @@ source "$(dirname "$0")/lan_admin.sh"
 lan_init "$@"
 lan_adm_require
 
-admin=tdlan-cs-ada
+admin=tdlan-gc-ada
 password=Sesame-42
 lan_grp_table "All Users" "Front Desk"
 lan_usr_rec 1 "$admin" mode=a notify=p wav=None

@@ -72,7 +72,7 @@ start_scheduler() {
 }
 
 # ---- with a notification area ------------------------------------------------------------------------
-lan_add_pc pc-sched tdlan-sch-op
+lan_add_pc pc-sched tdlan-sw-op
 lan_xvfb pc-sched
 lan_gui_wm pc-sched
 lan_gui_tray pc-sched
@@ -132,7 +132,7 @@ lan_press pc-sched "$question" alt+y
 lan_wait_exit "$sched" 5 || lan_fail "the scheduler still runs after Ctrl+Alt+X and Yes"
 
 # ---- without a notification area ---------------------------------------------------------------------
-lan_add_pc pc-plain tdlan-sch-op2
+lan_add_pc pc-plain tdlan-sw-op2
 lan_xvfb pc-plain
 lan_gui_wm pc-plain
 lan_set_ini "$shared/TidingsSys.ini" Scheduler PcName pc-plain
