@@ -136,6 +136,8 @@ c_pid=$found_pid c_log=$found_log
 [ "$(grep '^Tidings listed missed message ' "$c_log")" = "Tidings listed missed message $file1 from $admin
 Tidings listed missed message $file2 from $admin
 Tidings listed missed message weekly.rtf from $admin" ] || lan_fail "pc-c listed: $(grep listed "$c_log")"
+# The notice follows the presentation of the newest message: it is waited for, then counted.
+lan_wait_log "$c_log" "Tidings tells: 3 messages arrived while this PC was off" 10 "$c_pid" || true
 [ "$(lan_log_count "$c_log" "Tidings tells: 3 messages arrived while this PC was off")" -eq 1 ] ||
     lan_fail "pc-c did not tell once: $(grep tells "$c_log")"
 lan_wait_shown "$c_log" weekly.rtf 10 || lan_fail "pc-c did not show the newest, weekly.rtf"
@@ -160,6 +162,7 @@ lan_dbus_send pc-d --type=signal /org/freedesktop/login1 org.freedesktop.login1.
 lan_wait_log "$d_log" "Tidings listed missed message $file3 from $admin" 20 "$d_pid" ||
     lan_fail "pc-d did not list $file3 on waking: $(cat "$d_log")"
 grep -qx "Tidings looks for missed messages (sleep)" "$d_log" || lan_fail "pc-d woke for another reason"
+lan_wait_log "$d_log" "Tidings tells: 1 message arrived while this PC was off" 10 "$d_pid" || true
 [ "$(lan_log_count "$d_log" "Tidings tells: 1 message arrived while this PC was off")" -eq 1 ] ||
     lan_fail "pc-d did not tell once: $(grep tells "$d_log")"
 
